@@ -1,0 +1,22 @@
+#include "console.h"
+
+#include "platform.h"
+
+console openConsole() {
+    console out;
+    out.interactive = prepareStandardOutput();
+    // Room for a full block and a few long reports beyond it.
+    out.pending.reserve(outputBlockSize * 2);
+    return out;
+}
+
+void flushConsole(console& out) {
+    writeStandardOutput(out.pending.data(), out.pending.size());
+    out.pending.clear();
+}
+
+void printLine(console& out, std::string_view text) {
+    flushConsole(out);
+    writeStandardOutput(text.data(), text.size());
+    writeStandardOutput("\n", 1);
+}

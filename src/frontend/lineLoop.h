@@ -1,0 +1,24 @@
+// lineLoop: the one pass over a model file, line by line.
+//
+// A line is everything up to the next line feed, which is not part of it; the
+// last piece of the file is a line too when it is not empty. Lines of any
+// length are read; only the current line is held in memory. A line whose
+// first field is exactly "v" is a vertex record, exactly "f" a polygon
+// record; every other line is ignored.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "../model/face.h"
+#include "console.h"
+#include "platform.h"
+
+// Handles one line (without its line feed), appending a report line to
+// `report` for a polygon record.
+void checkLine(std::string_view line, face& polygon, std::string& report);
+
+// Reads the whole file and reports every polygon record on `out`. A read
+// error ends the file early, as if it ended there. Returns false when memory
+// ran out first; every report written by then is a whole line.
+bool checkModel(modelFile* file, console& out);

@@ -1,0 +1,39 @@
+// lineReader: reads the fields of one line of a model file.
+//
+// A field is taken only after skipping white space (space, tab, line feed,
+// vertical tab, form feed, carriage return); every other byte, NUL and bytes
+// above 127 included, is an ordinary character. The reader never looks
+// outside its line and never allocates. Once a read fails, the reader stays
+// failed: every later read on it fails too, so a caller that reads several
+// fields in a row need only check the last result.
+//
+// Numbers follow plain formatted input in the classic locale and nothing
+// else: no regional settings, no "inf", "nan" or hexadecimal forms.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+struct lineReader {
+    std::string_view text;
+    std::size_t position = 0;
+    bool failed = false;
+};
+
+lineReader makeLineReader(std::string_view line);
+
+// The six white-space characters of the file format.
+inline bool isWhiteSpace(unsigned char c) {
+    return c == ' ' || static_cast<unsigned char>(c - '\t') < 5;
+}
+
+// The longest run of characters that are not white space; fails when the
+// rest of the line is white space only. The field is a view into the line.
+bool readToken(lineReader& reader, std::string_view& field);
+
+// A decimal number: optional sign, digits with at most one '.', then an
+// optional exponent ("e" or "E", optional sign, digits) once a digit has been
+// seen. Characters after the number stay for the next read. The value is the
+// nearest 32-bit float; a magnitude beyond the largest finite float fails,
+// one below the smallest becomes a subnormal or zero and succeeds.
+bool readFloat(lineReader& reader, float& value);

@@ -1,0 +1,44 @@
+// vertex: the vertex records of a model, numbered from 1 in file order.
+//
+// Every "v" line takes the next number, whether or not its three coordinates
+// can be read, so that references keep pointing where the file means them to.
+// Only records with three readable coordinates are correctly defined; the
+// numbers of the others are kept apart. The list only grows: nothing is ever
+// removed, and growing it never copies what it already holds.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "lineReader.h"
+
+struct vertex {
+    float x;
+    float y;
+    float z;
+};
+
+struct vertexList {
+    // Fixed-size chunks: a full chunk is never moved, so the peak memory of a
+    // growing list stays close to its size.
+    std::vector<std::vector<vertex>> chunks;
+    // Numbers of the "v" records that are not correctly defined, ascending.
+    std::vector<std::uint64_t> malformed;
+};
+
+constexpr std::size_t vertexChunkSize = std::size_t{1} << 16;
+
+// The vertex records of the model being checked, from the first line read.
+extern vertexList vertices;
+
+// How many "v" records have been read, correctly defined or not.
+std::uint64_t vertexCount(const vertexList& list);
+
+// Whether record `number` (from 1) exists and was correctly defined.
+bool isDefinedVertex(const vertexList& list, std::uint64_t number);
+
+// Reads the three coordinates after a "v" field and numbers the record.
+// Whatever follows the third coordinate is not read. Prints nothing.
+// Throws std::bad_alloc when the list cannot grow.
+void readVertex(lineReader& reader);

@@ -1,0 +1,122 @@
+// The real executable, run on small files, its output compared byte for byte.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "runProgram.h"
+
+namespace {
+
+const std::string pausePrompt = "Nacisnij dowolny klawisz, aby kontynuowac . . .\n";
+
+std::string valid(int number, int vertexTotal) {
+    return "Wielokat #" + std::to_string(number) +
+           " jest zdefiniowany poprawnie. Sklada sie z " + std::to_string(vertexTotal) +
+           " wierzcholkow.\n";
+}
+
+std::string invalid(int number, const std::string& index) {
+    return "Wielokat #" + std::to_string(number) +
+           " jest niepoprawny! Wierzcholek o indeksie " + index +
+           " nie zostal wczesniej poprawnie zdefiniowany!\n";
+}
+
+programRun checkFile(const std::string& name, const std::string& contents) {
+    return runProgram(OBJCHECK_PATH, {writeTemporaryFile(name, contents)});
+}
+
+TEST(objcheck, WithoutArgumentAsksForAFile) {
+    const programRun run = runProgram(OBJCHECK_PATH, {});
+    EXPECT_EQ(run.output, "Przeciagnij plik by uzyc programu\n" + pausePrompt);
+    EXPECT_EQ(run.exitStatus, 0);
+}
+
+TEST(objcheck, MissingFileIsReportedDamaged) {
+    const programRun run = runProgram(OBJCHECK_PATH, {temporaryFolder() + "/no-such.obj"});
+    EXPECT_EQ(run.output, "Plik jest uszkodzony\n" + pausePrompt);
+    EXPECT_EQ(run.exitStatus, 0);
+}
+
+TEST(objcheck, FolderIsReportedDamaged) {
+    const programRun run = runProgram(OBJCHECK_PATH, {temporaryFolder()});
+    EXPECT_EQ(run.output, "Plik jest uszkodzony\n" + pausePrompt);
+    EXPECT_EQ(run.exitStatus, 0);
+}
+
+TEST(objcheck, ChecksTheOverviewModel) {
+    const programRun run = checkFile(
+        "road.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1//1 2//1 3//1\nf 1//1 4//1 2//1\n");
+    EXPECT_EQ(run.output,
+              "Wielokat #1 jest zdefiniowany poprawnie. Sklada sie z 3 wierzcholkow.\n"
+              "Wielokat #2 jest niepoprawny! Wierzcholek o indeksie 4 nie zostal "
+              "wczesniej poprawnie zdefiniowany!\n"
+              "\n" +
+                  pausePrompt);
+    EXPECT_EQ(run.exitStatus, 0);
+}
+
+TEST(objcheck, OnlyTheFirstArgumentIsUsed) {
+    const std::string first = writeTemporaryFile("first.obj", "f 1\n");
+    const programRun run = runProgram(OBJCHECK_PATH, {first, "/no/such/file", first});
+    EXPECT_EQ(run.output, invalid(1, "1") + "\n" + pausePrompt);
+}
+
+TEST(objcheck, ChecksTheSampleModel) {
+    const programRun run = runProgram(OBJCHECK_PATH, {SAMPLES_DIR "/cube.obj"});
+    std::string expected;
+    for (int i = 1; i <= 6; ++i) expected += valid(i, 4);
+    expected += invalid(7, "9") + "\n" + pausePrompt;
+    EXPECT_EQ(run.output, expected);
+}
+
+struct fileCase {
+    const char* name;
+    std::string contents;
+    std::string reports;
+};
+
+TEST(objcheck, ReadsEveryKindOfFile) {
+    const std::string longField(3000000, '7');
+    const fileCase cases[] = {
+        {"empty", "", ""},
+        {"only other records", "# comment\nvn 0 0 1\nvt 0 0\ng group\no object\n", ""},
+        {"only line feeds", std::string(100000, '\n'), ""},
+        {"no final line feed", "v 0 0 0\nf 1 1 1", valid(1, 3)},
+        {"no final line feed after a vertex", "f 1\nv 0 0 0", invalid(1, "1")},
+        {"CRLF", "v 0 0 0\r\nv 1 0 0\r\nf 1//1 2//1\r\nf 3//1\r\n", valid(1, 2) + invalid(2, "3")},
+        {"lone CR is no line break", "v 0 0 0\rf 1\nf 1\n", valid(1, 1)},
+        {"NUL bytes", std::string("v 0 0 0\n\0\0\0\nf 1\0\n\0f 1\n", 22), valid(1, 1)},
+        {"long line across blocks",
+         "v 0 0 0\n# " + longField + "\nf 1 " + longField + " 1\nf 1\n",
+         invalid(1, longField) + valid(2, 1)},
+        {"long last line without line feed", "v 0 0 0\nf" + std::string(1000000, ' ') + "1",
+         valid(1, 1)},
+    };
+    for (const fileCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const programRun run = checkFile("model.obj", c.contents);
+        EXPECT_EQ(run.output, c.reports + "\n" + pausePrompt);
+        EXPECT_EQ(run.exitStatus, 0);
+    }
+}
+
+TEST(objcheck, LinesAcrossReadBlocksAreWhole) {
+    // Many short lines, so that read blocks end inside lines of every kind.
+    std::string model;
+    std::string reports;
+    int faces = 0;
+    for (int i = 1; i <= 60000; ++i) {
+        model += "v " + std::to_string(i) + ".25 -" + std::to_string(i % 977) + " 1e-3\n";
+        if (i % 3 == 0) {
+            model += "f " + std::to_string(i) + "//1 -2//2 " + std::to_string(i + (i % 999 == 0)) + "\n";
+            ++faces;
+            reports += i % 999 == 0 ? invalid(faces, std::to_string(i + 1)) : valid(faces, 3);
+        }
+    }
+    const programRun run = checkFile("blocks.obj", model);
+    EXPECT_EQ(run.output, reports + "\n" + pausePrompt);
+}
+
+}  // namespace

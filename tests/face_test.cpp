@@ -1,0 +1,147 @@
+// The check of polygon records against the vertex records above them, one
+// document at a time, through the same per-line dispatch the program uses.
+
+#include "face.h"
+#include "lineLoop.h"
+#include "vertex.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+namespace {
+
+std::string valid(int number, int vertexTotal) {
+    return "Wielokat #" + std::to_string(number) +
+           " jest zdefiniowany poprawnie. Sklada sie z " + std::to_string(vertexTotal) +
+           " wierzcholkow.\n";
+}
+
+std::string invalid(int number, const std::string& index) {
+    return "Wielokat #" + std::to_string(number) +
+           " jest niepoprawny! Wierzcholek o indeksie " + index +
+           " nie zostal wczesniej poprawnie zdefiniowany!\n";
+}
+
+// The reports of a whole document, from a fresh start.
+std::string check(std::string_view document) {
+    vertices = vertexList{};
+    faceNumber = 1;
+    face polygon;
+    std::string report;
+    while (!document.empty()) {
+        const std::size_t end = document.find('\n');
+        checkLine(document.substr(0, end), polygon, report);
+        document.remove_prefix(end == std::string_view::npos ? document.size() : end + 1);
+    }
+    return report;
+}
+
+const char threeVertices[] = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
+const char fiveVertices[] = "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\nv 2 2 2\n";
+
+struct documentCase {
+    const char* name;
+    std::string document;
+    std::string report;
+};
+
+TEST(checkFace, ReportsEachPolygon) {
+    const std::string three = threeVertices;
+    const std::string five = fiveVertices;
+    const documentCase cases[] = {
+        {"overview road", three + "f 1//1 2//1 3//1\nf 1//1 4//1 2//1\n",
+         valid(1, 3) + invalid(2, "4")},
+        {"before any vertex", "f 1//1 2//1 3//1\n", invalid(1, "1")},
+        {"last vertex passes, one more fails", three + "f 3//1\nf 4//1\n",
+         valid(1, 1) + invalid(2, "4")},
+        {"index zero", three + "f 0//1\n", invalid(1, "0")},
+        {"vertex below does not count", "f 1//1\nv 0 0 0\nf 1//1\n",
+         invalid(1, "1") + valid(2, 1)},
+        {"plain references", three + "f 1 2 3\n", valid(1, 3)},
+        {"plain references, no vertex", "f 1 2 3\n", invalid(1, "1")},
+        {"texture and normal", three + "f 1/1/1 2/2/2 3/3/3\n", valid(1, 3)},
+        {"texture only", three + "f 1/1 2/1 3/1\n", valid(1, 3)},
+        {"every reference is tested", five + "f 1 2 3 4 5 6 7 8\n", invalid(1, "6")},
+        {"f alone", "f\n", valid(1, 0)},
+        {"f and white space", "f \t \r\n", valid(1, 0)},
+        {"incomplete last group", "v 0 0 0\nv 1 1 1\nf 1//1 2//\n", valid(1, 2)},
+        {"field not a reference ends the polygon", three + "f 1 x 9\n", valid(1, 1)},
+        {"sign alone ends the polygon", three + "f 1 - 9\nf +x 9\n", valid(1, 1) + valid(2, 0)},
+        {"rest of the field unread", three + "f 1abc 2-9 3//x\n", valid(1, 3)},
+        {"leading zeros", three + "f 003 0001\nf 0004\n", valid(1, 2) + invalid(2, "4")},
+        {"plus sign", three + "f +1 +3\nf +4\n", valid(1, 2) + invalid(2, "4")},
+        {"past 32 bits", three + "f 4294967296//1\n", invalid(1, "4294967296")},
+        {"past 64 bits", three + "f 18446744073709551616\nf 00099999999999999999999999999\n",
+         invalid(1, "18446744073709551616") + invalid(2, "99999999999999999999999999")},
+        {"relative, no vertex", "f -1//1\n", invalid(1, "-1")},
+        {"relative, one vertex", "v 0 0 0\nf -1//1\n", valid(1, 1)},
+        {"relative reaches the first vertex", three + "f -3 -2 -1\nf -4\n",
+         valid(1, 3) + invalid(2, "-4")},
+        {"relative with leading zeros", three + "f -0004\n", invalid(1, "-4")},
+        {"minus zero is index zero", three + "f -0\nf -000\n", invalid(1, "0") + invalid(2, "0")},
+        {"relative, huge", three + "f -99999999999999999999999\n",
+         invalid(1, "-99999999999999999999999")},
+        {"relative counts at the polygon's line", "v 0 0 0\nf -1\nv 0 0 0\nf -2 -1\n",
+         valid(1, 1) + valid(2, 2)},
+        {"numbers advance whatever the outcome", "f 1\nf\nf 1\n",
+         invalid(1, "1") + valid(2, 0) + invalid(3, "1")},
+    };
+    for (const documentCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(check(c.document), c.report);
+    }
+}
+
+TEST(checkFace, MalformedVertexKeepsItsNumber) {
+    const documentCase cases[] = {
+        {"two coordinates", "v 1 2\nv 0 0 0\nf 1//1\nf 2//1\n", invalid(1, "1") + valid(2, 1)},
+        {"fourth coordinate is fine", "v 1 2 3 4\nf 1\n", valid(1, 1)},
+        {"colour values are fine", "v 1 2 3 0.5 0.5 0.5\nf 1\n", valid(1, 1)},
+        {"incomplete exponent", "v 1e 2 3\nv 0 0 0\nf 2 1\n", invalid(1, "1")},
+        {"decimal comma", "v 1,0 2,0 3,0\nf 1\n", invalid(1, "1")},
+        {"overflow", "v 1e39 0 0\nf 1\n", invalid(1, "1")},
+        {"underflow is fine", "v 1e-50 0 0\nf 1\n", valid(1, 1)},
+        {"no words for numbers", "v nan 0 0\nv inf 0 0\nv 0 0 0\nf 3 2\n", invalid(1, "2")},
+        {"two numbers in one field", "v 1.5.3 0\nf 1\n", valid(1, 1)},
+        {"relative to a malformed one", "v 0 0 0\nv x\nv 0 0 0\nf -1 -3 -2\n", invalid(1, "-2")},
+        {"later malformed records", "v 0 0 0\nv 0 0\nv 0 0 0\nv 0\nv 0 0 0\nf 1 3 5 2\nf 4\n",
+         invalid(1, "2") + invalid(2, "4")},
+    };
+    for (const documentCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(check(c.document), c.report);
+    }
+}
+
+TEST(checkLine, KeywordMustBeTheWholeFirstField) {
+    const documentCase cases[] = {
+        {"leading white space", "   v 1 2 3\n\tf 1\n", valid(1, 1)},
+        {"other records ignored",
+         "vn 1 2 3\nvt 1 2\nvp 1\n# v 1 2 3\no v\ng f\ns 1\nusemtl f\nmtllib v\nl 1 2\n", ""},
+        {"case matters", "V 1 2 3\nF 1\nf 1\n", invalid(1, "1")},
+        {"keyword running into a number", "v.5 1 2\nv1 2 3\nf1\nf 1\n", invalid(1, "1")},
+        {"carriage returns", "v 1 2 3\r\nf 1\r\nf\r\n", valid(1, 1) + valid(2, 0)},
+        {"vertical tab and form feed", "v\v1\f2\t3\nf\v1\f\n", valid(1, 1)},
+        {"NUL in the keyword", std::string("v\0 1 2 3\nf\0 1\nf 1\n", 20), invalid(1, "1")},
+        {"NUL after a number", std::string("v 1 2 3\0\nf 1\0\n", 14), valid(1, 1)},
+        {"bytes above 127", "\xef\xbb\xbfv 1 2 3\nv \xff 1 2\nf 1\n", invalid(1, "1")},
+    };
+    for (const documentCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(check(c.document), c.report);
+    }
+}
+
+TEST(checkFace, MillionReferences) {
+    std::string document = threeVertices;
+    document += "f";
+    for (int i = 0; i < 1000000; ++i) document += " " + std::to_string(i % 3 + 1) + "//1";
+    document += "\nf";
+    for (int i = 0; i < 1000000; ++i) document += " -1";
+    document += " 4\n";
+    EXPECT_EQ(check(document), valid(1, 1000000) + invalid(2, "4"));
+}
+
+}  // namespace

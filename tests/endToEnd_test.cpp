@@ -5,23 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "reports.h"
 #include "runProgram.h"
 
 namespace {
 
 const std::string pausePrompt = "Nacisnij dowolny klawisz, aby kontynuowac . . .\n";
-
-std::string valid(int number, int vertexTotal) {
-    return "Wielokat #" + std::to_string(number) +
-           " jest zdefiniowany poprawnie. Sklada sie z " + std::to_string(vertexTotal) +
-           " wierzcholkow.\n";
-}
-
-std::string invalid(int number, const std::string& index) {
-    return "Wielokat #" + std::to_string(number) +
-           " jest niepoprawny! Wierzcholek o indeksie " + index +
-           " nie zostal wczesniej poprawnie zdefiniowany!\n";
-}
 
 programRun checkFile(const std::string& name, const std::string& contents) {
     return runProgram(OBJCHECK_PATH, {writeTemporaryFile(name, contents)});

@@ -10,19 +10,9 @@
 #include <string>
 #include <string_view>
 
+#include "reports.h"
+
 namespace {
-
-std::string valid(int number, int vertexTotal) {
-    return "Wielokat #" + std::to_string(number) +
-           " jest zdefiniowany poprawnie. Sklada sie z " + std::to_string(vertexTotal) +
-           " wierzcholkow.\n";
-}
-
-std::string invalid(int number, const std::string& index) {
-    return "Wielokat #" + std::to_string(number) +
-           " jest niepoprawny! Wierzcholek o indeksie " + index +
-           " nie zostal wczesniej poprawnie zdefiniowany!\n";
-}
 
 // The reports of a whole document, from a fresh start.
 std::string check(std::string_view document) {

@@ -59,8 +59,9 @@ const floatCase floatCases[] = {
     {" \t\v\f\r", false, 0, ""},
 };
 
-TEST(lineReader, FloatShapes) {
-    for (const floatCase& c : floatCases) {
+template <std::size_t count>
+void expectFloatReads(const floatCase (&cases)[count]) {
+    for (const floatCase& c : cases) {
         SCOPED_TRACE(c.text);
         lineReader reader = makeLineReader(c.text);
         float value = -123.0f;
@@ -71,6 +72,8 @@ TEST(lineReader, FloatShapes) {
         }
     }
 }
+
+TEST(lineReader, FloatShapes) { expectFloatReads(floatCases); }
 
 // Rounding at the edges: overflow fails, underflow succeeds, and the result
 // is the nearest float even where a detour through double rounds twice.
@@ -107,17 +110,7 @@ const floatCase roundingCases[] = {
     {"12345678901234567890123456789", true, 12345678901234567890123456789.0f, ""},
 };
 
-TEST(lineReader, FloatRoundsToNearest) {
-    for (const floatCase& c : roundingCases) {
-        SCOPED_TRACE(c.text);
-        lineReader reader = makeLineReader(c.text);
-        float value = -123.0f;
-        ASSERT_EQ(readFloat(reader, value), c.succeeds);
-        if (c.succeeds) {
-            EXPECT_EQ(bitsOf(value), bitsOf(c.value));
-        }
-    }
-}
+TEST(lineReader, FloatRoundsToNearest) { expectFloatReads(roundingCases); }
 
 TEST(lineReader, FloatOfAMillionDigits) {
     const std::string ones(1000000, '1');

@@ -1,0 +1,17 @@
+// reports: the two report lines of a polygon, built from their numbers, so
+// that tests state expected output by outcome rather than by copied text.
+#pragma once
+
+#include <string>
+
+inline std::string valid(int number, int vertexTotal) {
+    return "Wielokat #" + std::to_string(number) +
+           " jest zdefiniowany poprawnie. Sklada sie z " + std::to_string(vertexTotal) +
+           " wierzcholkow.\n";
+}
+
+inline std::string invalid(int number, const std::string& index) {
+    return "Wielokat #" + std::to_string(number) +
+           " jest niepoprawny! Wierzcholek o indeksie " + index +
+           " nie zostal wczesniej poprawnie zdefiniowany!\n";
+}

@@ -114,7 +114,7 @@ TEST(checkLine, KeywordMustBeTheWholeFirstField) {
         {"keyword running into a number", "v.5 1 2\nv1 2 3\nf1\nf 1\n", invalid(1, "1")},
         {"carriage returns", "v 1 2 3\r\nf 1\r\nf\r\n", valid(1, 1) + valid(2, 0)},
         {"vertical tab and form feed", "v\v1\f2\t3\nf\v1\f\n", valid(1, 1)},
-        {"NUL in the keyword", std::string("v\0 1 2 3\nf\0 1\nf 1\n", 20), invalid(1, "1")},
+        {"NUL in the keyword", std::string("v\0 1 2 3\nf\0 1\nf 1\n", 18), invalid(1, "1")},
         {"NUL after a number", std::string("v 1 2 3\0\nf 1\0\n", 14), valid(1, 1)},
         {"bytes above 127", "\xef\xbb\xbfv 1 2 3\nv \xff 1 2\nf 1\n", invalid(1, "1")},
     };

@@ -1,0 +1,347 @@
+// The executable on files made to break a reader: huge lines, random bytes,
+// a FIFO, devices, unreadable files, too little memory. Each run must give
+// the reports an ordinary run would, in time proportional to the file and
+// with memory bounded by the longest line, not by the size of the file.
+// POSIX only: the runs are measured with wait4 and limited with ulimit.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "reports.h"
+#include "runProgram.h"
+
+extern char** environ;
+
+namespace {
+
+const std::string pausePrompt = "Nacisnij dowolny klawisz, aby kontynuowac . . .\n";
+const std::string outOfMemory = "Za malo pamieci, sprawdzanie przerwane\n";
+
+#ifdef OBJCHECK_SANITIZED
+// AddressSanitizer's shadow memory and quarantine say nothing about the
+// program's own needs, and it cannot start under a small address-space limit.
+constexpr bool sanitized = true;
+#else
+constexpr bool sanitized = false;
+#endif
+
+struct measuredRun {
+    std::string output;
+    int exitStatus = -1;
+    double seconds = 0;
+    long peakKilobytes = 0;  // -1 when unknown
+    long ownKilobytes = 0;   // of this process, counted in peakKilobytes
+};
+
+// The child's peak resident memory starts from this process's own peak:
+// until the new program is loaded the two share or copy one address space.
+// Resetting our peak to what we hold now (Linux 4.0 and later) leaves the
+// child's count to the program itself and to this much of ours; -1 when the
+// peak cannot be reset and the child's count says nothing.
+long resetPeakMemory() {
+    std::FILE* clear = std::fopen("/proc/self/clear_refs", "w");
+    if (clear == nullptr) return -1;
+    const bool reset = std::fputs("5", clear) >= 0;
+    if (std::fclose(clear) != 0 || !reset) return -1;
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (statm == nullptr) return -1;
+    long pages = 0;
+    long resident = -1;
+    if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = -1;
+    std::fclose(statm);
+    return resident < 0 ? -1 : resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// Runs `arguments` (the first one a path) with empty standard input, keeping
+// its standard output, wall time and peak resident memory.
+measuredRun runMeasured(const std::vector<std::string>& arguments) {
+    const long ownKilobytes = resetPeakMemory();
+    int output[2];
+    if (pipe(output) != 0) throw std::runtime_error("pipe");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, output[0]);
+    posix_spawn_file_actions_addclose(&actions, output[1]);
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+
+    const auto start = std::chrono::steady_clock::now();
+    pid_t child;
+    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(output[1]);
+    if (spawned != 0) {
+        close(output[0]);
+        throw std::runtime_error("cannot run " + arguments[0]);
+    }
+    measuredRun run;
+    char block[65536];
+    for (;;) {
+        const ssize_t got = read(output[0], block, sizeof block);
+        if (got > 0) {
+            run.output.append(block, static_cast<std::size_t>(got));
+        } else if (got == 0 || errno != EINTR) {
+            break;
+        }
+    }
+    close(output[0]);
+    int status = 0;
+    struct rusage usage {};
+    while (wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
+    }
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.peakKilobytes = ownKilobytes < 0 ? -1 : usage.ru_maxrss;  // kilobytes on Linux
+    run.ownKilobytes = ownKilobytes;
+    return run;
+}
+
+measuredRun checkFile(const std::string& path) { return runMeasured({OBJCHECK_PATH, path}); }
+
+// Under a limit of `kilobytes` of address space for the whole process.
+measuredRun checkFileWithin(const std::string& path, long kilobytes) {
+    return runMeasured({"/bin/sh", "-c", "ulimit -v " + std::to_string(kilobytes) +
+                                             " && exec \"$0\" \"$1\"",
+                        OBJCHECK_PATH, path});
+}
+
+// Far slower than the program ever is, far faster than reading anything
+// twice per byte of a long line would be.
+void expectProportionalTime(const measuredRun& run, std::uint64_t fileBytes) {
+    const double allowed = 3.0 + static_cast<double>(fileBytes) / 10e6;
+    EXPECT_LT(run.seconds, allowed) << "for " << fileBytes << " bytes";
+}
+
+// Room for the program itself, the line being read a few times over (the
+// line buffer grows by doubling) and the vertices, but not for the file.
+void expectMemoryForTheLongestLine(const measuredRun& run, std::uint64_t longestLine,
+                                   std::uint64_t vertexRecords) {
+    if (sanitized || run.peakKilobytes < 0) return;
+    const std::uint64_t allowed = static_cast<std::uint64_t>(run.ownKilobytes) + 32768 +
+                                  (4 * longestLine + 32 * vertexRecords) / 1024;
+    EXPECT_LT(static_cast<std::uint64_t>(run.peakKilobytes), allowed)
+        << "kilobytes, longest line " << longestLine;
+}
+
+std::uint64_t longestLineOf(const std::string& contents) {
+    std::uint64_t longest = 0;
+    std::size_t start = 0;
+    while (start <= contents.size()) {
+        std::size_t end = contents.find('\n', start);
+        if (end == std::string::npos) end = contents.size();
+        longest = std::max<std::uint64_t>(longest, end - start);
+        start = end + 1;
+    }
+    return longest;
+}
+
+struct hugeFileCase {
+    const char* name;
+    std::function<std::string()> contents;
+    std::string reports;
+    std::uint64_t vertexRecords;
+};
+
+std::string whiteSpaceRun(std::size_t length) {
+    static const char whiteSpace[] = " \t\v\f\r";
+    std::string run(length, ' ');
+    for (std::size_t i = 0; i < length; ++i) run[i] = whiteSpace[i % 5];
+    return run;
+}
+
+std::string millionReferencesModel() {
+    std::string model = "v 0 0 0\nv 0 0 0\nv 0 0 0\nf";
+    for (int i = 0; i < 333334; ++i) model += " 1/1/1 -2 3//";
+    model += " -4 1\nf";
+    for (int i = 0; i < 1000000; ++i) model += " -1";
+    return model + "\n";
+}
+
+TEST(hostileFiles, HugeFilesTakeTimeInProportionAndMemoryForTheLongestLineOnly) {
+    const std::string millionDigits(1000000, '1');
+    const std::string millionZeros(1000000, '0');
+    const hugeFileCase cases[] = {
+        {"hundred-megabyte line without line feed",
+         [] { return "v 0 0 0\nf" + whiteSpaceRun(100000000) + " 1"; }, valid(1, 1), 1},
+        {"only NUL bytes", [] { return std::string(32000000, '\0'); }, "", 0},
+        {"only line feeds", [] { return std::string(64000000, '\n'); }, "", 0},
+        {"million-digit numbers",
+         [&] {
+             return "v " + millionDigits + " 0 0\nv 0." + millionZeros + "1 2 3\nv 1" +
+                    millionZeros + "e-1000000 2 3\nf 1\nf 2 3\nf " + millionZeros + "3\nf 1" +
+                    millionZeros + "\n";
+         },
+         invalid(1, "1") + valid(2, 2) + valid(3, 1) + invalid(4, "1" + millionZeros), 3},
+        {"million references", millionReferencesModel,
+         invalid(1, "-4") + valid(2, 1000000), 3},
+    };
+    for (const hugeFileCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::uint64_t size;
+        std::uint64_t longest;
+        std::string path;
+        {
+            const std::string contents = c.contents();
+            size = contents.size();
+            longest = longestLineOf(contents);
+            path = writeTemporaryFile("huge.obj", contents);
+        }
+        const measuredRun run = checkFile(path);
+        std::filesystem::remove(path);
+        EXPECT_EQ(run.output, c.reports + "\n" + pausePrompt);
+        EXPECT_EQ(run.exitStatus, 0);
+        expectProportionalTime(run, size);
+        expectMemoryForTheLongestLine(run, longest, c.vertexRecords);
+    }
+}
+
+TEST(hostileFiles, FiftyMegabytesOfRandomBytesReportAsTheYardstickDoes) {
+    // Half the bytes anything, half the characters of model lines, so that
+    // some lines come out as vertex and polygon records.
+    static const char modelCharacters[] = "vf0123456789-+.eE/ \t\r\n\n\nvf ";
+    std::mt19937_64 random(5);
+    std::string contents(50000000, '\0');
+    for (char& c : contents) {
+        const std::uint64_t r = random();
+        c = (r & 1) ? static_cast<char>(r >> 8)
+                    : modelCharacters[(r >> 8) % (sizeof modelCharacters - 1)];
+    }
+    const std::uint64_t size = contents.size();
+    const std::uint64_t longest = longestLineOf(contents);
+    const std::uint64_t vertexLines = static_cast<std::uint64_t>(
+        std::count(contents.begin(), contents.end(), 'v'));
+    const std::string path = writeTemporaryFile("random.obj", contents);
+    std::string().swap(contents);
+    const measuredRun run = checkFile(path);
+    const measuredRun yardstick = runMeasured({YARDSTICK_PATH, path});
+    std::filesystem::remove(path);
+    EXPECT_GT(run.output.size(), 100000u) << "the bytes make too few polygon records";
+    EXPECT_EQ(run.output, yardstick.output);
+    EXPECT_EQ(run.exitStatus, 0);
+    expectProportionalTime(run, size);
+    expectMemoryForTheLongestLine(run, longest, vertexLines);
+}
+
+TEST(hostileFiles, FifoWithAWriterIsReadToItsEnd) {
+    const std::string path = temporaryFolder() + "/model.fifo";
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    std::string model;
+    std::string reports;
+    int faces = 0;
+    for (int i = 1; i <= 50000; ++i) {
+        model += "v " + std::to_string(i) + " 0 0\n";
+        if (i % 5 == 0) {
+            ++faces;
+            model += "f -1 " + std::to_string(i) + "/1 " + std::to_string(i + i % 2) + "\n";
+            reports += i % 2 ? invalid(faces, std::to_string(i + 1)) : valid(faces, 3);
+        }
+    }
+    // Written in small pieces, so that reads end anywhere in the lines. The
+    // writer gives up when nobody opens the FIFO, so a failing test ends.
+    std::thread writer([&] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        int descriptor;
+        while ((descriptor = open(path.c_str(), O_WRONLY | O_NONBLOCK)) < 0 &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (descriptor < 0) return;
+        fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+        for (std::size_t at = 0; at < model.size(); at += 4093) {
+            const std::size_t length = std::min<std::size_t>(4093, model.size() - at);
+            if (write(descriptor, model.data() + at, length) < 0) break;
+        }
+        close(descriptor);
+    });
+    const measuredRun run = checkFile(path);
+    writer.join();
+    EXPECT_EQ(run.output, reports + "\n" + pausePrompt);
+    EXPECT_EQ(run.exitStatus, 0);
+}
+
+TEST(hostileFiles, CharacterDeviceDevNullIsAnEmptyModel) {
+    const measuredRun run = checkFile("/dev/null");
+    EXPECT_EQ(run.output, "\n" + pausePrompt);
+    EXPECT_EQ(run.exitStatus, 0);
+}
+
+TEST(hostileFiles, UnreadableFileIsReportedDamaged) {
+    if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    const std::string path = writeTemporaryFile("unreadable.obj", "v 0 0 0\nf 1\n");
+    ASSERT_EQ(chmod(path.c_str(), 0), 0);
+    const measuredRun run = checkFile(path);
+    EXPECT_EQ(run.output, "Plik jest uszkodzony\n" + pausePrompt);
+    EXPECT_EQ(run.exitStatus, 0);
+}
+
+// The reports `output` starts with, when they are exactly polygons 1, 2, ...
+// each valid with one vertex, followed by `tail`; -1 otherwise.
+long countLeadingReports(const std::string& output, const std::string& tail) {
+    if (output.size() < tail.size() ||
+        output.compare(output.size() - tail.size(), tail.size(), tail) != 0) {
+        return -1;
+    }
+    const std::string reports = output.substr(0, output.size() - tail.size());
+    std::string expected;
+    long count = 0;
+    while (expected.size() < reports.size()) expected += valid(static_cast<int>(++count), 1);
+    return expected == reports ? count : -1;
+}
+
+// The program starts in well under 10 MB of address space; 32 MB leaves it
+// room for a couple of million vertices, not for the four million here.
+constexpr long memoryLimitKilobytes = 32768;
+
+TEST(outOfMemory, ManyVerticesEndWithTheMessageAfterWholeReports) {
+    if (sanitized) GTEST_SKIP() << "AddressSanitizer does not start under a memory limit";
+    const std::string small = writeTemporaryFile("small.obj", "v 0 0 0\nf 1\n");
+    ASSERT_EQ(checkFileWithin(small, memoryLimitKilobytes).output,
+              valid(1, 1) + "\n" + pausePrompt)
+        << "the limit leaves no room to start";
+
+    std::string model;
+    const long faces = 4000;
+    for (long i = 0; i < faces; ++i) {
+        for (int j = 0; j < 1000; ++j) model += "v 1 2 3\n";
+        model += "f -1\n";
+    }
+    const std::string path = writeTemporaryFile("many-vertices.obj", model);
+    std::string().swap(model);
+    const measuredRun run = checkFileWithin(path, memoryLimitKilobytes);
+    std::filesystem::remove(path);
+    const long reported = countLeadingReports(run.output, outOfMemory + pausePrompt);
+    EXPECT_GT(reported, 0) << run.output.substr(0, 200);
+    EXPECT_LT(reported, faces);
+    EXPECT_EQ(run.exitStatus, 0);
+}
+
+TEST(outOfMemory, EndlessLineFromDevZeroEndsWithTheMessage) {
+    if (sanitized) GTEST_SKIP() << "AddressSanitizer does not start under a memory limit";
+    const measuredRun run = checkFileWithin("/dev/zero", memoryLimitKilobytes);
+    EXPECT_EQ(run.output, outOfMemory + pausePrompt);
+    EXPECT_EQ(run.exitStatus, 0);
+}
+
+}  // namespace

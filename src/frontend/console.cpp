@@ -1,12 +1,18 @@
 #include "console.h"
 
+#include <new>
+
 #include "platform.h"
 
 console openConsole() {
     console out;
     out.interactive = prepareStandardOutput();
-    // Room for a full block and a few long reports beyond it.
-    out.pending.reserve(outputBlockSize * 2);
+    // Room for a full block and a few long reports beyond it. Without it the
+    // run still works, growing the buffer as reports come.
+    try {
+        out.pending.reserve(outputBlockSize * 2);
+    } catch (const std::bad_alloc&) {
+    }
     return out;
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -17,9 +18,15 @@
 namespace {
 
 void pause() {
+#ifdef _WIN32
+    // objcheck's pause on Windows: the command interpreter's own.
+    std::cout << std::flush;
+    std::system("pause");
+#else
     std::cout << "Nacisnij dowolny klawisz, aby kontynuowac . . ." << std::flush;
     std::cin.get();
     std::cout << std::endl;
+#endif
 }
 
 // Decimal digits without leading zeros ("" for zero) compared as numbers.

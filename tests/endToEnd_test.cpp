@@ -10,7 +10,7 @@
 
 namespace {
 
-const std::string pausePrompt = "Nacisnij dowolny klawisz, aby kontynuowac . . .\n";
+const std::string pausePrompt = pauseOutput();
 
 programRun checkFile(const std::string& name, const std::string& contents) {
     return runProgram(OBJCHECK_PATH, {writeTemporaryFile(name, contents)});
@@ -18,19 +18,19 @@ programRun checkFile(const std::string& name, const std::string& contents) {
 
 TEST(objcheck, WithoutArgumentAsksForAFile) {
     const programRun run = runProgram(OBJCHECK_PATH, {});
-    EXPECT_EQ(run.output, "Przeciagnij plik by uzyc programu\n" + pausePrompt);
+    EXPECT_EQ(run.output, asPrinted("Przeciagnij plik by uzyc programu\n") + pausePrompt);
     EXPECT_EQ(run.exitStatus, 0);
 }
 
 TEST(objcheck, MissingFileIsReportedDamaged) {
     const programRun run = runProgram(OBJCHECK_PATH, {temporaryFolder() + "/no-such.obj"});
-    EXPECT_EQ(run.output, "Plik jest uszkodzony\n" + pausePrompt);
+    EXPECT_EQ(run.output, asPrinted("Plik jest uszkodzony\n") + pausePrompt);
     EXPECT_EQ(run.exitStatus, 0);
 }
 
 TEST(objcheck, FolderIsReportedDamaged) {
     const programRun run = runProgram(OBJCHECK_PATH, {temporaryFolder()});
-    EXPECT_EQ(run.output, "Plik jest uszkodzony\n" + pausePrompt);
+    EXPECT_EQ(run.output, asPrinted("Plik jest uszkodzony\n") + pausePrompt);
     EXPECT_EQ(run.exitStatus, 0);
 }
 
@@ -38,10 +38,10 @@ TEST(objcheck, ChecksTheOverviewModel) {
     const programRun run = checkFile(
         "road.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1//1 2//1 3//1\nf 1//1 4//1 2//1\n");
     EXPECT_EQ(run.output,
-              "Wielokat #1 jest zdefiniowany poprawnie. Sklada sie z 3 wierzcholkow.\n"
-              "Wielokat #2 jest niepoprawny! Wierzcholek o indeksie 4 nie zostal "
-              "wczesniej poprawnie zdefiniowany!\n"
-              "\n" +
+              asPrinted("Wielokat #1 jest zdefiniowany poprawnie. Sklada sie z 3 wierzcholkow.\n"
+                        "Wielokat #2 jest niepoprawny! Wierzcholek o indeksie 4 nie zostal "
+                        "wczesniej poprawnie zdefiniowany!\n"
+                        "\n") +
                   pausePrompt);
     EXPECT_EQ(run.exitStatus, 0);
 }
@@ -49,15 +49,15 @@ TEST(objcheck, ChecksTheOverviewModel) {
 TEST(objcheck, OnlyTheFirstArgumentIsUsed) {
     const std::string first = writeTemporaryFile("first.obj", "f 1\n");
     const programRun run = runProgram(OBJCHECK_PATH, {first, "/no/such/file", first});
-    EXPECT_EQ(run.output, invalid(1, "1") + "\n" + pausePrompt);
+    EXPECT_EQ(run.output, asPrinted(invalid(1, "1") + "\n") + pausePrompt);
 }
 
 TEST(objcheck, ChecksTheSampleModel) {
     const programRun run = runProgram(OBJCHECK_PATH, {SAMPLES_DIR "/cube.obj"});
     std::string expected;
     for (int i = 1; i <= 6; ++i) expected += valid(i, 4);
-    expected += invalid(7, "9") + "\n" + pausePrompt;
-    EXPECT_EQ(run.output, expected);
+    expected += invalid(7, "9") + "\n";
+    EXPECT_EQ(run.output, asPrinted(expected) + pausePrompt);
 }
 
 struct fileCase {
@@ -86,7 +86,7 @@ TEST(objcheck, ReadsEveryKindOfFile) {
     for (const fileCase& c : cases) {
         SCOPED_TRACE(c.name);
         const programRun run = checkFile("model.obj", c.contents);
-        EXPECT_EQ(run.output, c.reports + "\n" + pausePrompt);
+        EXPECT_EQ(run.output, asPrinted(c.reports + "\n") + pausePrompt);
         EXPECT_EQ(run.exitStatus, 0);
     }
 }
@@ -105,7 +105,7 @@ TEST(objcheck, LinesAcrossReadBlocksAreWhole) {
         }
     }
     const programRun run = checkFile("blocks.obj", model);
-    EXPECT_EQ(run.output, reports + "\n" + pausePrompt);
+    EXPECT_EQ(run.output, asPrinted(reports + "\n") + pausePrompt);
 }
 
 }  // namespace

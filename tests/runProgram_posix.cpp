@@ -69,3 +69,7 @@ std::string writeTemporaryFile(const std::string& name, const std::string& conte
     if (!file) throw std::runtime_error("cannot write " + path);
     return path;
 }
+
+std::string asPrinted(const std::string& text) { return text; }
+
+std::string pauseOutput() { return "Nacisnij dowolny klawisz, aby kontynuowac . . .\n"; }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -106,6 +108,76 @@ TEST(objcheck, LinesAcrossReadBlocksAreWhole) {
     }
     const programRun run = checkFile("blocks.obj", model);
     EXPECT_EQ(run.output, asPrinted(reports + "\n") + pausePrompt);
+}
+
+TEST(objcheck, PauseIsThePlatformsOwn) {
+    // On Windows the words are the command interpreter's: none of ours.
+    ASSERT_FALSE(pausePrompt.empty());
+    const programRun run = checkFile("pause.obj", "");
+    EXPECT_EQ(run.output, asPrinted("\n") + pausePrompt);
+#ifdef _WIN32
+    EXPECT_EQ(run.output.find("Nacisnij"), std::string::npos);
+#endif
+}
+
+TEST(objcheck, EndOfFileCharacterEndsTheFileOnlyInWindowsTextMode) {
+    struct textModeCase {
+        const char* name;
+        std::string contents;
+        std::string windowsReports;
+        std::string posixReports;
+    };
+    const textModeCase cases[] = {
+        {"at a line start", "v 0 0 0\nf 1\n\x1a" "f 1\nf 2\n", valid(1, 1),
+         valid(1, 1) + invalid(2, "2")},
+        {"inside a line", "v 0 0 0\nf 1 1\x1a 1\nf 1\n", valid(1, 2), valid(1, 3) + valid(2, 1)},
+        {"after CRLF lines", "v 0 0 0\r\nf 1\r\n\x1a\r\nf 2\r\n", valid(1, 1),
+         valid(1, 1) + invalid(2, "2")},
+    };
+    for (const textModeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const programRun run = checkFile("ctrl-z.obj", c.contents);
+#ifdef _WIN32
+        const std::string& reports = c.windowsReports;
+#else
+        const std::string& reports = c.posixReports;
+#endif
+        EXPECT_EQ(run.output, asPrinted(reports + "\n") + pausePrompt);
+    }
+}
+
+TEST(objcheck, FileNamedInAnyScriptOpens) {
+    // Letters outside any one code page: only a wide-character path opens
+    // all of them on Windows.
+    for (const char* name : {u8"zażółć gęślą jaźń.obj", u8"Ёжик в тумане.obj", u8"模型.obj",
+                             u8"mieszane ąЖ模.obj"}) {
+        SCOPED_TRACE(name);
+        const programRun run = checkFile(name, "v 0 0 0\nf 1 -1\n");
+        EXPECT_EQ(run.output, asPrinted(valid(1, 2) + "\n") + pausePrompt);
+        EXPECT_EQ(run.exitStatus, 0);
+    }
+}
+
+TEST(fixtures, NoFileNameIsAWindowsDevice) {
+    // Windows opens the device instead, whatever the extension: "nul.obj"
+    // is NUL.
+    static const char* const devices[] = {"con", "prn", "aux", "nul", "com1", "com2", "com3",
+                                          "com4", "com5", "com6", "com7", "com8", "com9",
+                                          "lpt1", "lpt2", "lpt3", "lpt4", "lpt5", "lpt6",
+                                          "lpt7", "lpt8", "lpt9"};
+    int checked = 0;
+    for (const char* folder : {SAMPLES_DIR, TESTS_DIR}) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+            std::string stem = entry.path().filename().string();
+            stem = stem.substr(0, stem.find('.'));
+            for (char& c : stem) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            for (const char* device : devices) {
+                EXPECT_NE(stem, device) << entry.path();
+            }
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 0);
 }
 
 }  // namespace

@@ -166,7 +166,7 @@ TEST(fixtures, NoFileNameIsAWindowsDevice) {
                                           "lpt1", "lpt2", "lpt3", "lpt4", "lpt5", "lpt6",
                                           "lpt7", "lpt8", "lpt9"};
     int checked = 0;
-    for (const char* folder : {SAMPLES_DIR, TESTS_DIR}) {
+    for (const char* folder : {SAMPLES_DIR, TESTS_DIR, FUZZ_DIR}) {
         for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
             std::string stem = entry.path().filename().string();
             stem = stem.substr(0, stem.find('.'));

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <system_error>
 
 namespace {
@@ -25,35 +26,11 @@ const char* skipWhiteSpace(const char* p, const char* end) {
     return p;
 }
 
-}  // namespace
-
-lineReader makeLineReader(std::string_view line) {
-    lineReader reader;
-    reader.text = line;
-    return reader;
-}
-
-bool readToken(lineReader& reader, std::string_view& field) {
-    if (reader.failed) return false;
-    const char* const begin = reader.text.data();
-    const char* const end = begin + reader.text.size();
-    const char* const start = skipWhiteSpace(begin + reader.position, end);
-    const char* p = start;
-    while (p != end && !isWhiteSpace(static_cast<unsigned char>(*p))) ++p;
-    if (p == start) {
-        reader.failed = true;
-        return false;
-    }
-    field = std::string_view(start, static_cast<std::size_t>(p - start));
-    reader.position = static_cast<std::size_t>(p - begin);
-    return true;
-}
-
-bool readFloat(lineReader& reader, float& value) {
-    if (reader.failed) return false;
-    const char* const begin = reader.text.data();
-    const char* const end = begin + reader.text.size();
-    const char* const start = skipWhiteSpace(begin + reader.position, end);
+// Any number, however many digits: the significand is kept to nineteen
+// digits, which decides every case from_chars is then asked to round.
+// Returns the end of the number, or null when there is none.
+const char* readFloatExactly(const char* const start, const char* const end,
+                             float& value) {
     const char* p = start;
 
     bool negative = false;
@@ -98,10 +75,7 @@ bool readFloat(lineReader& reader, float& value) {
             }
         }
     }
-    if (!sawDigit) {
-        reader.failed = true;
-        return false;
-    }
+    if (!sawDigit) return nullptr;
     if (p != end && (*p == 'e' || *p == 'E')) {
         ++p;
         bool negativeExponent = false;
@@ -109,11 +83,8 @@ bool readFloat(lineReader& reader, float& value) {
             negativeExponent = *p == '-';
             ++p;
         }
-        if (p == end || !isDigit(*p)) {
-            // "1e", "1e+" and "1ex" took the exponent letter: not a number.
-            reader.failed = true;
-            return false;
-        }
+        // "1e", "1e+" and "1ex" took the exponent letter: not a number.
+        if (p == end || !isDigit(*p)) return nullptr;
         std::int64_t written = 0;
         for (; p != end && isDigit(*p); ++p) {
             if (written < exponentCap) written = written * 10 + (*p - '0');
@@ -143,11 +114,106 @@ bool readFloat(lineReader& reader, float& value) {
             exponent + significantDigits <= 0) {
             result = negative ? -0.0f : 0.0f;
         } else if (converted.ec != std::errc() || converted.ptr != p) {
-            reader.failed = true;
-            return false;
+            return nullptr;
         }
         value = result;
     }
+    return p;
+}
+
+// Every power of ten up to 1e22 is exact in a double (5^22 < 2^53).
+constexpr double exactDoublePowersOfTen[] = {
+    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int largestExactDoublePower = 22;
+constexpr std::uint64_t largestExactDoubleSignificand = std::uint64_t{1} << 53;
+
+// A double rounded once from the decimal rounds on to the right float unless
+// it fell exactly halfway between two floats: the decimal may have been just
+// above or below. Valid for doubles in the normal float range, where the
+// float keeps the top 24 of the 53 significand bits.
+bool isHalfwayBetweenFloats(double d) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &d, sizeof bits);
+    constexpr std::uint64_t droppedBits = (std::uint64_t{1} << 29) - 1;
+    return (bits & droppedBits) == std::uint64_t{1} << 28;
+}
+
+}  // namespace
+
+lineReader makeLineReader(std::string_view line) {
+    lineReader reader;
+    reader.text = line;
+    return reader;
+}
+
+bool readToken(lineReader& reader, std::string_view& field) {
+    if (reader.failed) return false;
+    const char* const begin = reader.text.data();
+    const char* const end = begin + reader.text.size();
+    const char* const start = skipWhiteSpace(begin + reader.position, end);
+    const char* p = start;
+    while (p != end && !isWhiteSpace(static_cast<unsigned char>(*p))) ++p;
+    if (p == start) {
+        reader.failed = true;
+        return false;
+    }
+    field = std::string_view(start, static_cast<std::size_t>(p - start));
     reader.position = static_cast<std::size_t>(p - begin);
+    return true;
+}
+
+bool readFloat(lineReader& reader, float& value) {
+    if (reader.failed) return false;
+    const char* const begin = reader.text.data();
+    const char* const end = begin + reader.text.size();
+    const char* const start = skipWhiteSpace(begin + reader.position, end);
+    const char* p = start;
+
+    // The common number, "-123.456789", read in one pass: nineteen digits or
+    // fewer and a small power of ten need only one rounding, in a double.
+    const bool negative = p != end && *p == '-';
+    if (p != end && (*p == '+' || *p == '-')) ++p;
+    std::uint64_t significand = 0;  // wraps past 19 digits, then unused
+    const char* const integerStart = p;
+    for (; p != end && isDigit(*p); ++p) {
+        significand = significand * 10 + static_cast<unsigned>(*p - '0');
+    }
+    std::int64_t digitCount = p - integerStart;
+    std::int64_t exponent = 0;
+    if (p != end && *p == '.') {
+        const char* const fractionStart = ++p;
+        for (; p != end && isDigit(*p); ++p) {
+            significand = significand * 10 + static_cast<unsigned>(*p - '0');
+        }
+        digitCount += p - fractionStart;
+        exponent = -(p - fractionStart);
+    }
+    const bool exponentFollows = p != end && (*p == 'e' || *p == 'E');
+    if (digitCount != 0 && digitCount <= keptDigits && !exponentFollows) {
+        if (significand == 0) {
+            value = negative ? -0.0f : 0.0f;
+            reader.position = static_cast<std::size_t>(p - begin);
+            return true;
+        }
+        if (significand <= largestExactDoubleSignificand &&
+            exponent >= -largestExactDoublePower) {
+            double result = static_cast<double>(significand);
+            result /= exactDoublePowersOfTen[-exponent];
+            if (!isHalfwayBetweenFloats(result)) {
+                const float rounded = static_cast<float>(result);
+                value = negative ? -rounded : rounded;
+                reader.position = static_cast<std::size_t>(p - begin);
+                return true;
+            }
+        }
+    }
+
+    const char* const numberEnd = readFloatExactly(start, end, value);
+    if (numberEnd == nullptr) {
+        reader.failed = true;
+        return false;
+    }
+    reader.position = static_cast<std::size_t>(numberEnd - begin);
     return true;
 }

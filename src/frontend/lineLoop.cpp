@@ -18,12 +18,23 @@ constexpr std::size_t readBlockSize = std::size_t{1} << 18;
 }  // namespace
 
 void checkLine(std::string_view line, face& polygon, std::string& report) {
+    if (line.empty()) return;
     lineReader reader = makeLineReader(line);
-    std::string_view keyword;
-    if (!readToken(reader, keyword) || keyword.size() != 1) return;
-    if (keyword[0] == 'v') {
+    char keyword = line[0];
+    if (isWhiteSpace(static_cast<unsigned char>(keyword))) {
+        std::string_view field;
+        if (!readToken(reader, field) || field.size() != 1) return;
+        keyword = field[0];
+    } else {
+        // Nearly every line starts with its keyword: two bytes decide it.
+        if (line.size() > 1 && !isWhiteSpace(static_cast<unsigned char>(line[1]))) {
+            return;
+        }
+        reader.position = 1;
+    }
+    if (keyword == 'v') {
         readVertex(reader);
-    } else if (keyword[0] == 'f') {
+    } else if (keyword == 'f') {
         checkFace(reader, polygon, report);
     }
 }

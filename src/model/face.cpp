@@ -27,36 +27,33 @@ bool isDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 struct reference {
     bool negative;
     std::string_view digits;  // without leading zeros; empty for zero
+    std::uint64_t value;      // above any vertex count when too long to hold
 };
 
-bool readReference(std::string_view field, reference& ref) {
-    std::size_t p = 0;
-    ref.negative = false;
-    if (field[0] == '+' || field[0] == '-') {
-        ref.negative = field[0] == '-';
-        p = 1;
+// Reads the reference at the start of the field at `p` and moves `p` to the
+// end of the field, in one pass over its bytes. False when the field does
+// not begin with an index.
+bool readReference(const char*& p, const char* const end, reference& ref) {
+    ref.negative = *p == '-';
+    if (*p == '+' || *p == '-') ++p;
+    const char* const first = p;
+    while (p != end && *p == '0') ++p;
+    const char* const significant = p;
+    std::uint64_t value = 0;  // wraps past 19 digits, then unused
+    for (; p != end && isDigit(*p); ++p) {
+        value = value * 10 + static_cast<unsigned>(*p - '0');
     }
-    const std::size_t first = p;
-    while (p < field.size() && field[p] == '0') ++p;
-    const std::size_t significant = p;
-    while (p < field.size() && isDigit(field[p])) ++p;
     if (p == first) return false;
-    ref.digits = field.substr(significant, p - significant);
+    const std::size_t length = static_cast<std::size_t>(p - significant);
+    ref.digits = std::string_view(significant, length);
+    ref.value = length > numberFitsDigits ? UINT64_MAX : value;
+    while (p != end && !isWhiteSpace(static_cast<unsigned char>(*p))) ++p;
     return true;
-}
-
-// The value of the digits, or a value above any vertex count when there are
-// too many digits to hold.
-std::uint64_t valueOf(std::string_view digits) {
-    if (digits.size() > numberFitsDigits) return UINT64_MAX;
-    std::uint64_t value = 0;
-    for (char c : digits) value = value * 10 + static_cast<unsigned>(c - '0');
-    return value;
 }
 
 // The vertex number the reference names, or 0 when it names none.
 std::uint64_t resolve(const reference& ref, std::uint64_t defined) {
-    const std::uint64_t n = valueOf(ref.digits);
+    const std::uint64_t n = ref.value;
     if (!ref.negative) return n <= defined ? n : 0;
     return n <= defined ? defined + 1 - n : 0;  // "-0" stays 0
 }
@@ -123,10 +120,14 @@ void reportValid(std::string& report, std::uint64_t vertexTotal) {
 void checkFace(lineReader& reader, face& polygon, std::string& report) {
     polygon.indices.clear();
     const std::uint64_t defined = vertexCount(vertices);
-    std::string_view field;
-    while (readToken(reader, field)) {
+    const char* p = reader.text.data() + reader.position;
+    const char* const end = reader.text.data() + reader.text.size();
+    if (reader.failed) p = end;
+    for (;;) {
+        while (p != end && isWhiteSpace(static_cast<unsigned char>(*p))) ++p;
+        if (p == end) break;
         reference ref;
-        if (!readReference(field, ref)) break;
+        if (!readReference(p, end, ref)) break;
         const std::uint64_t number = resolve(ref, defined);
         if (!isDefinedVertex(vertices, number)) {
             reportInvalid(report, ref);

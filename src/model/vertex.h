@@ -7,6 +7,7 @@
 // removed, and growing it never copies what it already holds.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -25,6 +26,8 @@ struct vertexList {
     std::vector<std::vector<vertex>> chunks;
     // Numbers of the "v" records that are not correctly defined, ascending.
     std::vector<std::uint64_t> malformed;
+    // How many "v" records have been read, correctly defined or not.
+    std::uint64_t total = 0;
 };
 
 constexpr std::size_t vertexChunkSize = std::size_t{1} << 16;
@@ -33,10 +36,16 @@ constexpr std::size_t vertexChunkSize = std::size_t{1} << 16;
 extern vertexList vertices;
 
 // How many "v" records have been read, correctly defined or not.
-std::uint64_t vertexCount(const vertexList& list);
+inline std::uint64_t vertexCount(const vertexList& list) { return list.total; }
 
-// Whether record `number` (from 1) exists and was correctly defined.
-bool isDefinedVertex(const vertexList& list, std::uint64_t number);
+// Whether record `number` (from 1) exists and was correctly defined. Inline:
+// it runs for every reference of every polygon.
+inline bool isDefinedVertex(const vertexList& list, std::uint64_t number) {
+    if (number == 0 || number > list.total) return false;
+    return list.malformed.empty() ||
+           !std::binary_search(list.malformed.begin(), list.malformed.end(),
+                               number);
+}
 
 // Reads the three coordinates after a "v" field and numbers the record.
 // Whatever follows the third coordinate is not read. Prints nothing.

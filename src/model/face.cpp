@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "digits.h"
 #include "vertex.h"
 
 std::uint64_t faceNumber = 1;
@@ -21,8 +22,6 @@ constexpr std::string_view validEnd = " wierzcholkow.\n";
 constexpr std::size_t maxDecimalDigits = 20;  // of a 64-bit number
 constexpr std::size_t numberFitsDigits = 19;  // any 19 digits fit 64 bits
 
-bool isDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
-
 // What the start of one reference field says.
 struct reference {
     bool negative;
@@ -35,15 +34,11 @@ struct reference {
 // not begin with an index.
 bool readReference(const char*& p, const char* const end, reference& ref) {
     ref.negative = *p == '-';
-    if (*p == '+' || *p == '-') ++p;
-    const char* const first = p;
-    while (p != end && *p == '0') ++p;
-    const char* const significant = p;
+    p += *p == '+' || *p == '-';
+    const char* significant = p;
     std::uint64_t value = 0;  // wraps past 19 digits, then unused
-    for (; p != end && isDigit(*p); ++p) {
-        value = value * 10 + static_cast<unsigned>(*p - '0');
-    }
-    if (p == first) return false;
+    if (readDigits(p, end, value) == 0) return false;
+    while (significant != p && *significant == '0') ++significant;
     const std::size_t length = static_cast<std::size_t>(p - significant);
     ref.digits = std::string_view(significant, length);
     ref.value = length > numberFitsDigits ? UINT64_MAX : value;

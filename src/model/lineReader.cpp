@@ -1,13 +1,13 @@
 #include "lineReader.h"
 
+#include "digits.h"
+
 #include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <system_error>
 
 namespace {
-
-bool isDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 
 // Every power of ten up to 1e10 is exact in a float (5^10 < 2^24), so one
 // multiplication or division by it rounds once, correctly.
@@ -172,22 +172,17 @@ bool readFloat(lineReader& reader, float& value) {
 
     // The common number, "-123.456789", read in one pass: nineteen digits or
     // fewer and a small power of ten need only one rounding, in a double.
+    // Signs come in any order: no branch on them.
     const bool negative = p != end && *p == '-';
-    if (p != end && (*p == '+' || *p == '-')) ++p;
+    p += p != end && (*p == '+' || *p == '-');
     std::uint64_t significand = 0;  // wraps past 19 digits, then unused
-    const char* const integerStart = p;
-    for (; p != end && isDigit(*p); ++p) {
-        significand = significand * 10 + static_cast<unsigned>(*p - '0');
-    }
-    std::int64_t digitCount = p - integerStart;
+    std::size_t digitCount = readDigits(p, end, significand);
     std::int64_t exponent = 0;
     if (p != end && *p == '.') {
-        const char* const fractionStart = ++p;
-        for (; p != end && isDigit(*p); ++p) {
-            significand = significand * 10 + static_cast<unsigned>(*p - '0');
-        }
-        digitCount += p - fractionStart;
-        exponent = -(p - fractionStart);
+        ++p;
+        const std::size_t fractionDigits = readDigits(p, end, significand);
+        digitCount += fractionDigits;
+        exponent = -static_cast<std::int64_t>(fractionDigits);
     }
     const bool exponentFollows = p != end && (*p == 'e' || *p == 'E');
     if (digitCount != 0 && digitCount <= keptDigits && !exponentFollows) {

@@ -1,0 +1,81 @@
+// digits: the value of a run of decimal digits, read eight bytes at a time.
+//
+// Coordinates and vertex indices are runs of a handful of digits; testing
+// them byte by byte costs a branch per byte and a misprediction where the run
+// ends. Here each step looks at eight bytes at once and finds the end of the
+// run without a branch. Bytes past `end` are never read. The value is only
+// meaningful up to nineteen digits: beyond that it wraps, and the caller must
+// look at the count instead.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace digitDetail {
+
+constexpr std::uint64_t everyByte = 0x0101010101010101u;
+
+constexpr std::uint64_t powersOfTen[] = {
+    1u,       10u,       100u,       1000u,      10000u,
+    100000u,  1000000u,  10000000u,  100000000u};
+
+// The eight bytes at `p`, the first in the low byte on any machine (the
+// compiler makes this one load where it can).
+inline std::uint64_t loadEight(const char* p) {
+    std::uint64_t word = 0;
+    for (int i = 7; i >= 0; --i) {
+        word = word << 8 | static_cast<unsigned char>(p[i]);
+    }
+    return word;
+}
+
+// How many of the bytes, from the first, are digits, given the bytes xor
+// '0' (digits become 0..9). No carry crosses a byte: the low seven bits plus
+// 0x76 reach the high bit exactly when they exceed 9.
+inline unsigned leadingDigits(std::uint64_t values) {
+    const std::uint64_t high = everyByte * 0x80;
+    const std::uint64_t notDigit =
+        (((values & ~high) + everyByte * 0x76) | values) & high;
+    if (notDigit == 0) return 8;
+    const std::uint64_t first = notDigit & (~notDigit + 1);
+    // One bit set in each byte up to and including the first non-digit;
+    // the multiplication adds them up in the top byte.
+    return static_cast<unsigned>((((first - 1) & everyByte) * everyByte) >> 56) - 1;
+}
+
+// The value of eight digit values, the first in the low byte.
+inline std::uint64_t valueOfEight(std::uint64_t values) {
+    values = values * 10 + (values >> 8);  // pairs of digits
+    const std::uint64_t pairs = 0x000000FF000000FFu;
+    const std::uint64_t sum =
+        (values & pairs) * (100 + (std::uint64_t{1000000} << 32)) +
+        ((values >> 16) & pairs) * (1 + (std::uint64_t{10000} << 32));
+    return (sum >> 32) & 0xFFFFFFFFu;  // the higher bits are carries' litter
+}
+
+}  // namespace digitDetail
+
+inline bool isDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
+
+// Moves `p` past the digits that start there, adds them to `value`
+// (value * 10^count + digits) and returns how many there were.
+inline std::size_t readDigits(const char*& p, const char* const end,
+                              std::uint64_t& value) {
+    using namespace digitDetail;
+    const char* const start = p;
+    while (end - p >= 8) {
+        const std::uint64_t values = loadEight(p) ^ (everyByte * '0');
+        const unsigned count = leadingDigits(values);
+        if (count == 0) return static_cast<std::size_t>(p - start);
+        // Shifted up, the digits read as an eight-digit number with leading
+        // zeros in place of the bytes after the run.
+        value = value * powersOfTen[count] +
+                valueOfEight(values << (8 * (8 - count)));
+        p += count;
+        if (count < 8) return static_cast<std::size_t>(p - start);
+    }
+    for (; p != end && isDigit(*p); ++p) {
+        value = value * 10 + static_cast<unsigned>(*p - '0');
+    }
+    return static_cast<std::size_t>(p - start);
+}

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace digitDetail {
 
@@ -19,12 +20,21 @@ constexpr std::uint64_t powersOfTen[] = {
     1u,       10u,       100u,       1000u,      10000u,
     100000u,  1000000u,  10000000u,  100000000u};
 
-// The eight bytes at `p`, the first in the low byte on any machine (the
-// compiler makes this one load where it can).
+inline bool isLittleEndian() {
+    const std::uint16_t one = 1;
+    unsigned char first;
+    std::memcpy(&first, &one, 1);
+    return first == 1;  // known to the compiler: no test at run time
+}
+
+// The eight bytes at `p`, the first in the low byte on any machine.
 inline std::uint64_t loadEight(const char* p) {
-    std::uint64_t word = 0;
-    for (int i = 7; i >= 0; --i) {
-        word = word << 8 | static_cast<unsigned char>(p[i]);
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    if (!isLittleEndian()) {
+        std::uint64_t swapped = 0;
+        for (int i = 0; i < 8; ++i) swapped = swapped << 8 | (word >> (8 * i) & 0xFF);
+        word = swapped;
     }
     return word;
 }
@@ -58,13 +68,27 @@ inline std::uint64_t valueOfEight(std::uint64_t values) {
 inline bool isDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 
 // Moves `p` past the digits that start there, adds them to `value`
-// (value * 10^count + digits) and returns how many there were.
-inline std::size_t readDigits(const char*& p, const char* const end,
-                              std::uint64_t& value) {
+// (value * 10^count + digits) and returns how many there were. Every byte
+// from `begin` to `end` may be read: near the end of the line the last
+// eight bytes are taken, so that the number ending a line takes no slower
+// way.
+inline std::size_t readDigits(const char* const begin, const char*& p,
+                              const char* const end, std::uint64_t& value) {
     using namespace digitDetail;
     const char* const start = p;
-    while (end - p >= 8) {
-        const std::uint64_t values = loadEight(p) ^ (everyByte * '0');
+    for (;;) {
+        std::uint64_t values;
+        if (end - p >= 8) {
+            values = loadEight(p) ^ (everyByte * '0');
+        } else if (end - begin >= 8 && p != end) {
+            // The bytes past the end shift in as zeros, which are not digits.
+            values = (loadEight(end - 8) >> (8 * (8 - (end - p)))) ^ (everyByte * '0');
+        } else {
+            for (; p != end && isDigit(*p); ++p) {
+                value = value * 10 + static_cast<unsigned>(*p - '0');
+            }
+            return static_cast<std::size_t>(p - start);
+        }
         const unsigned count = leadingDigits(values);
         if (count == 0) return static_cast<std::size_t>(p - start);
         // Shifted up, the digits read as an eight-digit number with leading
@@ -74,8 +98,4 @@ inline std::size_t readDigits(const char*& p, const char* const end,
         p += count;
         if (count < 8) return static_cast<std::size_t>(p - start);
     }
-    for (; p != end && isDigit(*p); ++p) {
-        value = value * 10 + static_cast<unsigned>(*p - '0');
-    }
-    return static_cast<std::size_t>(p - start);
 }

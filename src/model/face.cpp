@@ -32,12 +32,13 @@ struct reference {
 // Reads the reference at the start of the field at `p` and moves `p` to the
 // end of the field, in one pass over its bytes. False when the field does
 // not begin with an index.
-bool readReference(const char*& p, const char* const end, reference& ref) {
+bool readReference(const char* const begin, const char*& p,
+                   const char* const end, reference& ref) {
     ref.negative = *p == '-';
     p += *p == '+' || *p == '-';
     const char* significant = p;
     std::uint64_t value = 0;  // wraps past 19 digits, then unused
-    if (readDigits(p, end, value) == 0) return false;
+    if (readDigits(begin, p, end, value) == 0) return false;
     while (significant != p && *significant == '0') ++significant;
     const std::size_t length = static_cast<std::size_t>(p - significant);
     ref.digits = std::string_view(significant, length);
@@ -115,14 +116,15 @@ void reportValid(std::string& report, std::uint64_t vertexTotal) {
 void checkFace(lineReader& reader, face& polygon, std::string& report) {
     polygon.indices.clear();
     const std::uint64_t defined = vertexCount(vertices);
-    const char* p = reader.text.data() + reader.position;
-    const char* const end = reader.text.data() + reader.text.size();
+    const char* const begin = reader.text.data();
+    const char* const end = begin + reader.text.size();
+    const char* p = begin + reader.position;
     if (reader.failed) p = end;
     for (;;) {
         while (p != end && isWhiteSpace(static_cast<unsigned char>(*p))) ++p;
         if (p == end) break;
         reference ref;
-        if (!readReference(p, end, ref)) break;
+        if (!readReference(begin, p, end, ref)) break;
         const std::uint64_t number = resolve(ref, defined);
         if (!isDefinedVertex(vertices, number)) {
             reportInvalid(report, ref);

@@ -139,6 +139,15 @@ bool isHalfwayBetweenFloats(double d) {
     return (bits & droppedBits) == std::uint64_t{1} << 28;
 }
 
+// The sign put in without a branch: it is as random as the data.
+double withSign(double d, bool negative) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &d, sizeof bits);
+    bits |= std::uint64_t{negative} << 63;
+    std::memcpy(&d, &bits, sizeof bits);
+    return d;
+}
+
 }  // namespace
 
 lineReader makeLineReader(std::string_view line) {
@@ -176,11 +185,11 @@ bool readFloat(lineReader& reader, float& value) {
     const bool negative = p != end && *p == '-';
     p += p != end && (*p == '+' || *p == '-');
     std::uint64_t significand = 0;  // wraps past 19 digits, then unused
-    std::size_t digitCount = readDigits(p, end, significand);
+    std::size_t digitCount = readDigits(begin, p, end, significand);
     std::int64_t exponent = 0;
     if (p != end && *p == '.') {
         ++p;
-        const std::size_t fractionDigits = readDigits(p, end, significand);
+        const std::size_t fractionDigits = readDigits(begin, p, end, significand);
         digitCount += fractionDigits;
         exponent = -static_cast<std::int64_t>(fractionDigits);
     }
@@ -196,8 +205,7 @@ bool readFloat(lineReader& reader, float& value) {
             double result = static_cast<double>(significand);
             result /= exactDoublePowersOfTen[-exponent];
             if (!isHalfwayBetweenFloats(result)) {
-                const float rounded = static_cast<float>(result);
-                value = negative ? -rounded : rounded;
+                value = static_cast<float>(withSign(result, negative));
                 reader.position = static_cast<std::size_t>(p - begin);
                 return true;
             }

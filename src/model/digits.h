@@ -3,54 +3,33 @@
 // Coordinates and vertex indices are runs of a handful of digits; testing
 // them byte by byte costs a branch per byte and a misprediction where the run
 // ends. Here each step looks at eight bytes at once and finds the end of the
-// run without a branch. Bytes past `end` are never read. The value is only
+// run without a branch. Bytes outside the line are never read. The value is only
 // meaningful up to nineteen digits: beyond that it wraps, and the caller must
 // look at the count instead.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
+
+#include "eightBytes.h"
 
 namespace digitDetail {
 
-constexpr std::uint64_t everyByte = 0x0101010101010101u;
+using eightBytes::everyByte;
 
 constexpr std::uint64_t powersOfTen[] = {
     1u,       10u,       100u,       1000u,      10000u,
     100000u,  1000000u,  10000000u,  100000000u};
 
-inline bool isLittleEndian() {
-    const std::uint16_t one = 1;
-    unsigned char first;
-    std::memcpy(&first, &one, 1);
-    return first == 1;  // known to the compiler: no test at run time
-}
-
-// The eight bytes at `p`, the first in the low byte on any machine.
-inline std::uint64_t loadEight(const char* p) {
-    std::uint64_t word;
-    std::memcpy(&word, p, sizeof word);
-    if (!isLittleEndian()) {
-        std::uint64_t swapped = 0;
-        for (int i = 0; i < 8; ++i) swapped = swapped << 8 | (word >> (8 * i) & 0xFF);
-        word = swapped;
-    }
-    return word;
-}
-
 // How many of the bytes, from the first, are digits, given the bytes xor
 // '0' (digits become 0..9). No carry crosses a byte: the low seven bits plus
 // 0x76 reach the high bit exactly when they exceed 9.
 inline unsigned leadingDigits(std::uint64_t values) {
-    const std::uint64_t high = everyByte * 0x80;
+    using eightBytes::highBits;
     const std::uint64_t notDigit =
-        (((values & ~high) + everyByte * 0x76) | values) & high;
+        (((values & ~highBits) + everyByte * 0x76) | values) & highBits;
     if (notDigit == 0) return 8;
-    const std::uint64_t first = notDigit & (~notDigit + 1);
-    // One bit set in each byte up to and including the first non-digit;
-    // the multiplication adds them up in the top byte.
-    return static_cast<unsigned>((((first - 1) & everyByte) * everyByte) >> 56) - 1;
+    return eightBytes::firstMarked(notDigit);
 }
 
 // The value of eight digit values, the first in the low byte.
@@ -79,10 +58,10 @@ inline std::size_t readDigits(const char* const begin, const char*& p,
     for (;;) {
         std::uint64_t values;
         if (end - p >= 8) {
-            values = loadEight(p) ^ (everyByte * '0');
+            values = eightBytes::load(p) ^ (everyByte * '0');
         } else if (end - begin >= 8 && p != end) {
             // The bytes past the end shift in as zeros, which are not digits.
-            values = (loadEight(end - 8) >> (8 * (8 - (end - p)))) ^ (everyByte * '0');
+            values = eightBytes::loadTail(end, end - p) ^ (everyByte * '0');
         } else {
             for (; p != end && isDigit(*p); ++p) {
                 value = value * 10 + static_cast<unsigned>(*p - '0');

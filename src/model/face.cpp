@@ -1,6 +1,7 @@
 #include "face.h"
 
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 
 #include "digits.h"
@@ -43,7 +44,7 @@ bool readReference(const char* const begin, const char*& p,
     const std::size_t length = static_cast<std::size_t>(p - significant);
     ref.digits = std::string_view(significant, length);
     ref.value = length > numberFitsDigits ? UINT64_MAX : value;
-    while (p != end && !isWhiteSpace(static_cast<unsigned char>(*p))) ++p;
+    p = findWhiteSpace(begin, p, end);
     return true;
 }
 
@@ -100,15 +101,29 @@ void reportInvalid(std::string& report, const reference& ref) {
     append(report, invalidEnd);
 }
 
+char* put(char* p, std::string_view text) {
+    std::memcpy(p, text.data(), text.size());
+    return p + text.size();
+}
+
+char* putDecimal(char* p, std::uint64_t value) {
+    char digits[maxDecimalDigits];
+    char* const end = digits + maxDecimalDigits;
+    const char* const begin = formatDecimal(value, end);
+    return put(p, std::string_view(begin, static_cast<std::size_t>(end - begin)));
+}
+
+// The line is put together on the stack and appended at once: one append per
+// polygon instead of five.
 void reportValid(std::string& report, std::uint64_t vertexTotal) {
-    reserveLine(report, reportStart.size() + maxDecimalDigits +
-                            validMiddle.size() + maxDecimalDigits +
-                            validEnd.size());
-    append(report, reportStart);
-    appendDecimal(report, faceNumber);
-    append(report, validMiddle);
-    appendDecimal(report, vertexTotal);
-    append(report, validEnd);
+    char line[reportStart.size() + maxDecimalDigits + validMiddle.size() +
+              maxDecimalDigits + validEnd.size()];
+    char* p = put(line, reportStart);
+    p = putDecimal(p, faceNumber);
+    p = put(p, validMiddle);
+    p = putDecimal(p, vertexTotal);
+    p = put(p, validEnd);
+    report.append(line, static_cast<std::size_t>(p - line));
 }
 
 }  // namespace

@@ -27,6 +27,11 @@ inline bool isWhiteSpace(unsigned char c) {
     return c == ' ' || static_cast<unsigned char>(c - '\t') < 5;
 }
 
+// The first white-space byte from `p` on, or `end`. Every byte from `begin`
+// to `end` may be read. Eight bytes at a time: the rest of a reference field
+// ("//123456") is skipped without a branch per byte.
+const char* findWhiteSpace(const char* begin, const char* p, const char* end);
+
 // The longest run of characters that are not white space; fails when the
 // rest of the line is white space only. The field is a view into the line.
 bool readToken(lineReader& reader, std::string_view& field);

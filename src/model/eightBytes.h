@@ -1,0 +1,58 @@
+// eightBytes: a line's bytes taken eight at a time, for the scans that run
+// over every byte of the file.
+//
+// A word holds the eight bytes with the first in the low byte, on any
+// machine. A scan marks bytes by setting their high bit in a mask; the first
+// marked byte is then found without a branch. Nothing here reads outside
+// the bytes it is given.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+namespace eightBytes {
+
+constexpr std::uint64_t everyByte = 0x0101010101010101u;
+constexpr std::uint64_t highBits = everyByte * 0x80;
+
+inline bool isLittleEndian() {
+    const std::uint16_t one = 1;
+    unsigned char first;
+    std::memcpy(&first, &one, 1);
+    return first == 1;  // known to the compiler: no test at run time
+}
+
+// The eight bytes at `p`.
+inline std::uint64_t load(const char* p) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    if (!isLittleEndian()) {
+        std::uint64_t swapped = 0;
+        for (int i = 0; i < 8; ++i) swapped = swapped << 8 | (word >> (8 * i) & 0xFF);
+        word = swapped;
+    }
+    return word;
+}
+
+// The `count` (1 to 7) bytes before `end`, the rest zero: the last bytes of
+// a line, taken as the last eight bytes of it shifted down. The line must
+// hold at least eight bytes.
+inline std::uint64_t loadTail(const char* end, std::ptrdiff_t count) {
+    return load(end - 8) >> (8 * (8 - count));
+}
+
+// The index of the first byte whose high bit is set in `marks` (not zero).
+inline unsigned firstMarked(std::uint64_t marks) {
+    const std::uint64_t first = marks & (~marks + 1);
+    // One bit set in each byte up to and including the marked one; the
+    // multiplication adds them up in the top byte.
+    return static_cast<unsigned>((((first - 1) & everyByte) * everyByte) >> 56) - 1;
+}
+
+// Marks every byte below 0x21 (space and the control characters). Only the
+// first mark is exact: a borrow may mark bytes after it.
+inline std::uint64_t markBelowExclamation(std::uint64_t word) {
+    return (word - everyByte * 0x21) & ~word & highBits;
+}
+
+}  // namespace eightBytes

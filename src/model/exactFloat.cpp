@@ -1,0 +1,118 @@
+#include "exactFloat.h"
+
+#include <charconv>
+#include <cstdint>
+#include <system_error>
+
+namespace {
+
+bool isDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
+
+// Every power of ten up to 1e10 is exact in a float (5^10 < 2^24), so one
+// multiplication or division by it rounds once, correctly.
+constexpr float exactPowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
+                                      1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+constexpr std::int64_t largestExactPower = 10;
+constexpr std::uint64_t largestExactSignificand = std::uint64_t{1} << 24;
+
+// Enough to decide any overflow or underflow; larger exponents saturate so
+// that a million-digit exponent cannot overflow the arithmetic.
+constexpr std::int64_t exponentCap = 1000000000;
+constexpr int keptDigits = 19;  // 10^19 - 1 still fits 64 bits
+
+}  // namespace
+
+// The significand is kept to nineteen digits, which decides every case
+// from_chars is then asked to round.
+const char* readFloatExactly(const char* const start, const char* const end,
+                             float& value) {
+    const char* p = start;
+
+    bool negative = false;
+    if (p != end && (*p == '+' || *p == '-')) {
+        negative = *p == '-';
+        ++p;
+    }
+
+    // The number is significand * 10^exponent, up to digits dropped past the
+    // first nineteen significant ones (truncated says whether any was not 0).
+    std::uint64_t significand = 0;
+    int significantDigits = 0;
+    std::int64_t exponent = 0;
+    bool truncated = false;
+    bool sawDigit = false;
+
+    for (; p != end && isDigit(*p); ++p) {
+        sawDigit = true;
+        const unsigned digit = static_cast<unsigned>(*p - '0');
+        if (significantDigits < keptDigits) {
+            if (significand != 0 || digit != 0) {
+                significand = significand * 10 + digit;
+                ++significantDigits;
+            }
+        } else {
+            ++exponent;
+            truncated |= digit != 0;
+        }
+    }
+    if (p != end && *p == '.') {
+        for (++p; p != end && isDigit(*p); ++p) {
+            sawDigit = true;
+            const unsigned digit = static_cast<unsigned>(*p - '0');
+            if (significantDigits < keptDigits) {
+                if (significand != 0 || digit != 0) {
+                    significand = significand * 10 + digit;
+                    ++significantDigits;
+                }
+                --exponent;
+            } else {
+                truncated |= digit != 0;
+            }
+        }
+    }
+    if (!sawDigit) return nullptr;
+    if (p != end && (*p == 'e' || *p == 'E')) {
+        ++p;
+        bool negativeExponent = false;
+        if (p != end && (*p == '+' || *p == '-')) {
+            negativeExponent = *p == '-';
+            ++p;
+        }
+        // "1e", "1e+" and "1ex" took the exponent letter: not a number.
+        if (p == end || !isDigit(*p)) return nullptr;
+        std::int64_t written = 0;
+        for (; p != end && isDigit(*p); ++p) {
+            if (written < exponentCap) written = written * 10 + (*p - '0');
+        }
+        exponent += negativeExponent ? -written : written;
+    }
+
+    if (significand == 0) {
+        value = negative ? -0.0f : 0.0f;
+    } else if (!truncated && significand <= largestExactSignificand &&
+               exponent >= -largestExactPower && exponent <= largestExactPower) {
+        float result = static_cast<float>(significand);
+        if (exponent < 0) {
+            result /= exactPowersOfTen[-exponent];
+        } else {
+            result *= exactPowersOfTen[exponent];
+        }
+        value = negative ? -result : result;
+    } else {
+        // from_chars rounds correctly whatever the number of digits, but takes
+        // no '+' and reports underflow as out of range, where we want zero.
+        const char* const digits = *start == '+' ? start + 1 : start;
+        float result = 0.0f;
+        const std::from_chars_result converted =
+            std::from_chars(digits, p, result, std::chars_format::general);
+        if (converted.ec == std::errc::result_out_of_range &&
+            exponent + significantDigits <= 0) {
+            result = negative ? -0.0f : 0.0f;
+        } else if (converted.ec != std::errc() || converted.ptr != p) {
+            return nullptr;
+        }
+        value = result;
+    }
+    return p;
+}
+

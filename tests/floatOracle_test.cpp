@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cmath>
 #include <cstring>
+#include <algorithm>
 #include <locale>
 #include <random>
 #include <sstream>
@@ -110,6 +112,36 @@ TEST(lineReader, FloatAgreesWithStreamOnFloatBoundaries) {
         const streamRead actual = readWithReader(text.str());
         ASSERT_EQ(actual.succeeds, expected.succeeds) << text.str();
         ASSERT_EQ(actual.bits, expected.bits) << text.str();
+    }
+}
+
+TEST(lineReader, FloatAgreesWithStreamNearMidpointsInPlainDecimals) {
+    // Plain decimals (no exponent, up to nineteen digits) a little above and
+    // below the midpoints between floats: the numbers whose rounding through
+    // a double needs care.
+    std::mt19937_64 random(1220);
+    for (int i = 0; i < 200000; ++i) {
+        // Floats from about 1e-6 to 1e12, the range such decimals reach.
+        const std::uint32_t exponentField = 0x6d + static_cast<std::uint32_t>(random() % 0x3c);
+        const std::uint32_t bits = exponentField << 23 | (static_cast<std::uint32_t>(random()) & 0x7fffffu);
+        float low;
+        std::memcpy(&low, &bits, sizeof low);
+        const float high = std::nextafter(low, 2 * low + 1);
+        const long double midpoint = (static_cast<long double>(low) + high) / 2;
+        const int digits = 14 + static_cast<int>(random() % 6);  // significant
+        std::ostringstream text;
+        text.imbue(std::locale::classic());
+        text << std::fixed;
+        int integerDigits = 1;
+        for (long double m = midpoint; m >= 10; m /= 10) ++integerDigits;
+        text.precision(std::max(0, digits - integerDigits));
+        text << midpoint;
+        const std::string plain = text.str();
+        if (plain.size() > 20) continue;  // more than nineteen digits
+        const streamRead expected = readWithStream(plain);
+        const streamRead actual = readWithReader(plain);
+        ASSERT_EQ(actual.succeeds, expected.succeeds) << plain;
+        ASSERT_EQ(actual.bits, expected.bits) << plain;
     }
 }
 

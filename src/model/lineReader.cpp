@@ -16,22 +16,26 @@ const char* skipWhiteSpace(const char* p, const char* end) {
     return p;
 }
 
-// Every power of ten up to 1e22 is exact in a double (5^22 < 2^53).
-constexpr double exactDoublePowersOfTen[] = {
-    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-constexpr int largestExactDoublePower = 22;
-constexpr std::uint64_t largestExactDoubleSignificand = std::uint64_t{1} << 53;
+// 10^-k rounded to the nearest double, for the digits after the point.
+constexpr double negativePowersOfTen[] = {
+    1e-0,  1e-1,  1e-2,  1e-3,  1e-4,  1e-5,  1e-6,  1e-7,  1e-8,  1e-9,
+    1e-10, 1e-11, 1e-12, 1e-13, 1e-14, 1e-15, 1e-16, 1e-17, 1e-18, 1e-19};
 
-// A double rounded once from the decimal rounds on to the right float unless
-// it fell exactly halfway between two floats: the decimal may have been just
-// above or below. Valid for doubles in the normal float range, where the
-// float keeps the top 24 of the 53 significand bits.
-bool isHalfwayBetweenFloats(double d) {
+// significand * 10^-k computed in doubles is off the exact decimal by at
+// most three roundings of 2^-53 each, three units in the last place. The
+// float nearest to it is the float nearest to the decimal unless a point
+// halfway between two floats lies within those three units: then the two
+// may round apart. The halfway points are where the 29 bits the float drops
+// read 2^28; a margin of eight units leaves room to spare. Valid in the
+// normal float range, which every number of up to nineteen digits without an
+// exponent is in (zero included: its bits are all zero).
+bool mayRoundApart(double d) {
     std::uint64_t bits;
     std::memcpy(&bits, &d, sizeof bits);
     constexpr std::uint64_t droppedBits = (std::uint64_t{1} << 29) - 1;
-    return (bits & droppedBits) == std::uint64_t{1} << 28;
+    constexpr std::uint64_t halfway = std::uint64_t{1} << 28;
+    constexpr std::uint64_t margin = 8;
+    return (bits & droppedBits) - (halfway - margin) < 2 * margin;
 }
 
 // The sign put in without a branch: it is as random as the data.
@@ -101,7 +105,8 @@ bool readFloat(lineReader& reader, float& value) {
     const char* p = start;
 
     // The common number, "-123.456789", read in one pass: nineteen digits or
-    // fewer and a small power of ten need only one rounding, in a double.
+    // fewer without an exponent are rounded to a double by a multiplication,
+    // not a division, then to the float.
     // Signs come in any order: no branch on them.
     const bool negative = p != end && *p == '-';
     p += p != end && (*p == '+' || *p == '-');
@@ -116,20 +121,12 @@ bool readFloat(lineReader& reader, float& value) {
     }
     const bool exponentFollows = p != end && (*p == 'e' || *p == 'E');
     if (digitCount != 0 && digitCount <= keptDigits && !exponentFollows) {
-        if (significand == 0) {
-            value = negative ? -0.0f : 0.0f;
+        const double result =
+            static_cast<double>(significand) * negativePowersOfTen[-exponent];
+        if (!mayRoundApart(result)) {
+            value = static_cast<float>(withSign(result, negative));
             reader.position = static_cast<std::size_t>(p - begin);
             return true;
-        }
-        if (significand <= largestExactDoubleSignificand &&
-            exponent >= -largestExactDoublePower) {
-            double result = static_cast<double>(significand);
-            result /= exactDoublePowersOfTen[-exponent];
-            if (!isHalfwayBetweenFloats(result)) {
-                value = static_cast<float>(withSign(result, negative));
-                reader.position = static_cast<std::size_t>(p - begin);
-                return true;
-            }
         }
     }
 

@@ -43,10 +43,12 @@ inline std::uint64_t loadTail(const char* end, std::ptrdiff_t count) {
 
 // The index of the first byte whose high bit is set in `marks` (not zero).
 inline unsigned firstMarked(std::uint64_t marks) {
-    const std::uint64_t first = marks & (~marks + 1);
-    // One bit set in each byte up to and including the marked one; the
-    // multiplication adds them up in the top byte.
-    return static_cast<unsigned>((((first - 1) & everyByte) * everyByte) >> 56) - 1;
+    // The lowest mark alone, moved to the low bit of its byte: 2^(8 i). The
+    // multiplication shifts a table of the answers, 7 - i in byte i, by i
+    // bytes, which brings i to the top byte.
+    const std::uint64_t lowest = (marks & (~marks + 1)) >> 7;
+    constexpr std::uint64_t answers = 0x0001020304050607u;
+    return static_cast<unsigned>((lowest * answers) >> 56);
 }
 
 // Marks every byte below 0x21 (space and the control characters). Only the

@@ -26,9 +26,16 @@ constexpr std::size_t numberFitsDigits = 19;  // any 19 digits fit 64 bits
 // What the start of one reference field says.
 struct reference {
     bool negative;
-    std::string_view digits;  // without leading zeros; empty for zero
+    std::string_view digits;  // as written, leading zeros included
     std::uint64_t value;      // above any vertex count when too long to hold
 };
+
+// The digits without leading zeros; empty for zero. Only a failing or an
+// overlong reference needs them, so the zeros are not skipped up front.
+std::string_view significantDigits(std::string_view digits) {
+    const std::size_t first = digits.find_first_not_of('0');
+    return first == std::string_view::npos ? std::string_view() : digits.substr(first);
+}
 
 // Reads the reference at the start of the field at `p` and moves `p` to the
 // end of the field, in one pass over its bytes. False when the field does
@@ -37,13 +44,15 @@ bool readReference(const char* const begin, const char*& p,
                    const char* const end, reference& ref) {
     ref.negative = *p == '-';
     p += *p == '+' || *p == '-';
-    const char* significant = p;
+    const char* const first = p;
     std::uint64_t value = 0;  // wraps past 19 digits, then unused
-    if (readDigits(begin, p, end, value) == 0) return false;
-    while (significant != p && *significant == '0') ++significant;
-    const std::size_t length = static_cast<std::size_t>(p - significant);
-    ref.digits = std::string_view(significant, length);
-    ref.value = length > numberFitsDigits ? UINT64_MAX : value;
+    const std::size_t length = readDigits(begin, p, end, value);
+    if (length == 0) return false;
+    ref.digits = std::string_view(first, length);
+    ref.value = length > numberFitsDigits &&
+                        significantDigits(ref.digits).size() > numberFitsDigits
+                    ? UINT64_MAX
+                    : value;
     p = findWhiteSpace(begin, p, end);
     return true;
 }
@@ -84,19 +93,20 @@ void reserveLine(std::string& report, std::size_t length) {
 }
 
 void reportInvalid(std::string& report, const reference& ref) {
+    const std::string_view digits = significantDigits(ref.digits);
     const std::size_t nameLength =
-        ref.digits.empty() ? 1 : ref.digits.size() + (ref.negative ? 1 : 0);
+        digits.empty() ? 1 : digits.size() + (ref.negative ? 1 : 0);
     reserveLine(report, reportStart.size() + maxDecimalDigits +
                             invalidMiddle.size() + nameLength +
                             invalidEnd.size());
     append(report, reportStart);
     appendDecimal(report, faceNumber);
     append(report, invalidMiddle);
-    if (ref.digits.empty()) {
+    if (digits.empty()) {
         report.push_back('0');
     } else {
         if (ref.negative) report.push_back('-');
-        append(report, ref.digits);
+        append(report, digits);
     }
     append(report, invalidEnd);
 }

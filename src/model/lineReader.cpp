@@ -75,12 +75,6 @@ const char* findWhiteSpace(const char* const begin, const char* p,
     }
 }
 
-lineReader makeLineReader(std::string_view line) {
-    lineReader reader;
-    reader.text = line;
-    return reader;
-}
-
 bool readToken(lineReader& reader, std::string_view& field) {
     if (reader.failed) return false;
     const char* const begin = reader.text.data();

@@ -20,7 +20,11 @@ struct lineReader {
     bool failed = false;
 };
 
-lineReader makeLineReader(std::string_view line);
+inline lineReader makeLineReader(std::string_view line) {
+    lineReader reader;
+    reader.text = line;
+    return reader;
+}
 
 // The six white-space characters of the file format.
 inline bool isWhiteSpace(unsigned char c) {

@@ -21,13 +21,17 @@ constexpr std::uint64_t powersOfTen[] = {
     1u,       10u,       100u,       1000u,      10000u,
     100000u,  1000000u,  10000000u,  100000000u};
 
-// How many of the bytes, from the first, are digits, given the bytes xor
-// '0' (digits become 0..9). No carry crosses a byte: the low seven bits plus
-// 0x76 reach the high bit exactly when they exceed 9.
-inline unsigned leadingDigits(std::uint64_t values) {
+// Marks the bytes that are no digits, given the bytes xor '0' (digits
+// become 0..9). Exact for every byte: no carry crosses a byte, as the low
+// seven bits plus 0x76 reach the high bit exactly when they exceed 9.
+inline std::uint64_t notDigits(std::uint64_t values) {
     using eightBytes::highBits;
-    const std::uint64_t notDigit =
-        (((values & ~highBits) + everyByte * 0x76) | values) & highBits;
+    return (((values & ~highBits) + everyByte * 0x76) | values) & highBits;
+}
+
+// How many of the bytes, from the first, are digits.
+inline unsigned leadingDigits(std::uint64_t values) {
+    const std::uint64_t notDigit = notDigits(values);
     if (notDigit == 0) return 8;
     return eightBytes::firstMarked(notDigit);
 }

@@ -1,12 +1,13 @@
 #include "exactFloat.h"
 
+#include "digits.h"
+#include "plainDecimal.h"
+
 #include <charconv>
 #include <cstdint>
 #include <system_error>
 
 namespace {
-
-bool isDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 
 // Every power of ten up to 1e10 is exact in a float (5^10 < 2^24), so one
 // multiplication or division by it rounds once, correctly.
@@ -18,7 +19,33 @@ constexpr std::uint64_t largestExactSignificand = std::uint64_t{1} << 24;
 // Enough to decide any overflow or underflow; larger exponents saturate so
 // that a million-digit exponent cannot overflow the arithmetic.
 constexpr std::int64_t exponentCap = 1000000000;
-constexpr int keptDigits = 19;  // 10^19 - 1 still fits 64 bits
+constexpr std::size_t keptDigits = 19;  // 10^19 - 1 still fits 64 bits
+
+// A decimal without exponent of up to nineteen digits, the shape of nearly
+// every coordinate too long for readFloat's own quick way, in one pass over
+// its digits. Returns its end, or null when it is of another shape or too
+// close to a halfway point between floats to round through a double.
+const char* readPlainDecimal(const char* const start, const char* const end,
+                             float& value) {
+    const char* p = start;
+    const bool negative = p != end && *p == '-';
+    p += p != end && (*p == '+' || *p == '-');
+    std::uint64_t significand = 0;  // wraps past 19 digits, then unused
+    std::size_t digitCount = readDigits(start, p, end, significand);
+    std::size_t fractionDigits = 0;
+    if (p != end && *p == '.') {
+        ++p;
+        fractionDigits = readDigits(start, p, end, significand);
+        digitCount += fractionDigits;
+    }
+    const bool exponentFollows = p != end && (*p == 'e' || *p == 'E');
+    if (digitCount == 0 || digitCount > keptDigits || exponentFollows) return nullptr;
+    if (!roundPlainDecimal(significand, static_cast<unsigned>(fractionDigits), negative,
+                           value)) {
+        return nullptr;
+    }
+    return p;
+}
 
 }  // namespace
 
@@ -26,6 +53,7 @@ constexpr int keptDigits = 19;  // 10^19 - 1 still fits 64 bits
 // from_chars is then asked to round.
 const char* readFloatExactly(const char* const start, const char* const end,
                              float& value) {
+    if (const char* const plainEnd = readPlainDecimal(start, end, value)) return plainEnd;
     const char* p = start;
 
     bool negative = false;
@@ -37,7 +65,7 @@ const char* readFloatExactly(const char* const start, const char* const end,
     // The number is significand * 10^exponent, up to digits dropped past the
     // first nineteen significant ones (truncated says whether any was not 0).
     std::uint64_t significand = 0;
-    int significantDigits = 0;
+    std::size_t significantDigits = 0;
     std::int64_t exponent = 0;
     bool truncated = false;
     bool sawDigit = false;
@@ -106,7 +134,7 @@ const char* readFloatExactly(const char* const start, const char* const end,
         const std::from_chars_result converted =
             std::from_chars(digits, p, result, std::chars_format::general);
         if (converted.ec == std::errc::result_out_of_range &&
-            exponent + significantDigits <= 0) {
+            exponent + static_cast<std::int64_t>(significantDigits) <= 0) {
             result = negative ? -0.0f : 0.0f;
         } else if (converted.ec != std::errc() || converted.ptr != p) {
             return nullptr;

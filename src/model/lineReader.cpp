@@ -3,48 +3,79 @@
 #include "digits.h"
 #include "eightBytes.h"
 #include "exactFloat.h"
+#include "plainDecimal.h"
 
 #include <cstdint>
 #include <cstring>
 
 namespace {
 
-constexpr std::size_t keptDigits = 19;  // 10^19 - 1 still fits 64 bits
-
 const char* skipWhiteSpace(const char* p, const char* end) {
     while (p != end && isWhiteSpace(static_cast<unsigned char>(*p))) ++p;
     return p;
 }
 
-// 10^-k rounded to the nearest double, for the digits after the point.
-constexpr double negativePowersOfTen[] = {
-    1e-0,  1e-1,  1e-2,  1e-3,  1e-4,  1e-5,  1e-6,  1e-7,  1e-8,  1e-9,
-    1e-10, 1e-11, 1e-12, 1e-13, 1e-14, 1e-15, 1e-16, 1e-17, 1e-18, 1e-19};
+// The usual coordinate, "123.456789" after its sign: up to seven digits, a
+// point and up to seven digits, or up to seven digits alone, read from the
+// sixteen bytes at `p` without a branch on the digits. The point's place
+// and the number's end come from one mask each, so the fraction does not
+// wait on a second load. Any other shape (fewer than eight bytes left, a
+// longer run, an exponent, no digit) is left to the general reading, and
+// `stop` is then null.
+struct shortDecimal {
+    std::uint64_t significand;
+    unsigned fractionDigits;
+    const char* stop;
+};
 
-// significand * 10^-k computed in doubles is off the exact decimal by at
-// most three roundings of 2^-53 each, three units in the last place. The
-// float nearest to it is the float nearest to the decimal unless a point
-// halfway between two floats lies within those three units: then the two
-// may round apart. The halfway points are where the 29 bits the float drops
-// read 2^28; a margin of eight units leaves room to spare. Valid in the
-// normal float range, which every number of up to nineteen digits without an
-// exponent is in (zero included: its bits are all zero).
-bool mayRoundApart(double d) {
-    std::uint64_t bits;
-    std::memcpy(&bits, &d, sizeof bits);
-    constexpr std::uint64_t droppedBits = (std::uint64_t{1} << 29) - 1;
-    constexpr std::uint64_t halfway = std::uint64_t{1} << 28;
-    constexpr std::uint64_t margin = 8;
-    return (bits & droppedBits) - (halfway - margin) < 2 * margin;
-}
+// Whether a byte, xor '0', is "e" or "E".
+bool isExponentLetter(unsigned value) { return ((value ^ '0') | 0x20) == 'e'; }
 
-// The sign put in without a branch: it is as random as the data.
-double withSign(double d, bool negative) {
-    std::uint64_t bits;
-    std::memcpy(&bits, &d, sizeof bits);
-    bits |= std::uint64_t{negative} << 63;
-    std::memcpy(&d, &bits, sizeof bits);
-    return d;
+shortDecimal readShortDecimal(const char* p, const char* end) {
+    using namespace eightBytes;
+    using digitDetail::powersOfTen;
+    using digitDetail::valueOfEight;
+    shortDecimal result{0, 0, nullptr};
+    const std::ptrdiff_t left = end - p;
+    if (left < 8) return result;
+    // Digits become 0 to 9; bytes past the end of the line read as zero
+    // bytes, which are no digits.
+    const std::uint64_t first = load(p) ^ (everyByte * '0');
+    const std::uint64_t second =
+        (left >= 16 ? load(p + 8) : left > 8 ? loadTail(end, left - 8) : 0) ^
+        (everyByte * '0');
+    const std::uint64_t firstMarks = digitDetail::notDigits(first);
+    if (firstMarks == 0) return result;
+    const unsigned integerDigits = firstMarked(firstMarks);
+    const unsigned afterInteger =
+        static_cast<unsigned>(first >> (8 * integerDigits)) & 0xFF;
+    const std::uint64_t integerValue =
+        integerDigits == 0 ? 0 : valueOfEight(first << (8 * (8 - integerDigits)));
+    if (afterInteger != ('.' ^ '0')) {
+        if (integerDigits == 0 || isExponentLetter(afterInteger)) return result;
+        result.significand = integerValue;
+        result.stop = p + integerDigits;
+        return result;
+    }
+    // The eight bytes after the point, and which of them are no digits.
+    const unsigned shift = 8 * integerDigits;
+    const std::uint64_t fraction =
+        ((first >> shift) >> 8) | (second << (56 - shift));
+    const std::uint64_t fractionMarks =
+        ((firstMarks >> shift) >> 8) | (digitDetail::notDigits(second) << (56 - shift));
+    if (fractionMarks == 0) return result;
+    const unsigned fractionDigits = firstMarked(fractionMarks);
+    const unsigned afterFraction =
+        static_cast<unsigned>(fraction >> (8 * fractionDigits)) & 0xFF;
+    if (integerDigits + fractionDigits == 0 || isExponentLetter(afterFraction)) {
+        return result;
+    }
+    const std::uint64_t fractionValue =
+        fractionDigits == 0 ? 0 : valueOfEight(fraction << (8 * (8 - fractionDigits)));
+    result.significand = integerValue * powersOfTen[fractionDigits] + fractionValue;
+    result.fractionDigits = fractionDigits;
+    result.stop = p + integerDigits + 1 + fractionDigits;
+    return result;
 }
 
 }  // namespace
@@ -69,36 +100,20 @@ bool readFloat(lineReader& reader, float& value) {
     if (reader.failed) return false;
     const char* const begin = reader.text.data();
     const char* const end = begin + reader.text.size();
-    const char* const start = skipWhiteSpace(begin + reader.position, end);
-    const char* p = start;
-
-    // The common number, "-123.456789", read in one pass: nineteen digits or
-    // fewer without an exponent are rounded to a double by a multiplication,
-    // not a division, then to the float.
-    // Signs come in any order: no branch on them.
+    const char* p = begin + reader.position;
+    // Coordinates are nearly always one space apart; anything else is left
+    // to the general reading below.
+    p += p != end && *p == ' ';
+    const char* const number = p;
     const bool negative = p != end && *p == '-';
-    p += p != end && (*p == '+' || *p == '-');
-    std::uint64_t significand = 0;  // wraps past 19 digits, then unused
-    std::size_t digitCount = readDigits(begin, p, end, significand);
-    std::int64_t exponent = 0;
-    if (p != end && *p == '.') {
-        ++p;
-        const std::size_t fractionDigits = readDigits(begin, p, end, significand);
-        digitCount += fractionDigits;
-        exponent = -static_cast<std::int64_t>(fractionDigits);
+    p += negative;
+    const shortDecimal quick = readShortDecimal(p, end);
+    if (quick.stop != nullptr &&
+        roundPlainDecimal(quick.significand, quick.fractionDigits, negative, value)) {
+        reader.position = static_cast<std::size_t>(quick.stop - begin);
+        return true;
     }
-    const bool exponentFollows = p != end && (*p == 'e' || *p == 'E');
-    if (digitCount != 0 && digitCount <= keptDigits && !exponentFollows) {
-        const double result =
-            static_cast<double>(significand) * negativePowersOfTen[-exponent];
-        if (!mayRoundApart(result)) {
-            value = static_cast<float>(withSign(result, negative));
-            reader.position = static_cast<std::size_t>(p - begin);
-            return true;
-        }
-    }
-
-    const char* const numberEnd = readFloatExactly(start, end, value);
+    const char* const numberEnd = readFloatExactly(skipWhiteSpace(number, end), end, value);
     if (numberEnd == nullptr) {
         reader.failed = true;
         return false;

@@ -15,31 +15,15 @@
 #include "face.h"
 #include "lineLoop.h"
 #include "memoryPlatform.h"
+#include "checkDocument.h"
 #include "vertex.h"
 
 namespace {
-
-void startModel() {
-    vertices = vertexList{};
-    faceNumber = 1;
-}
 
 std::uint32_t hashOf(const std::uint8_t* data, std::size_t size) {
     std::uint32_t hash = 2166136261u;
     for (std::size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * 16777619u;
     return hash;
-}
-
-std::string checkLineByLine(std::string_view document) {
-    startModel();
-    face polygon;
-    std::string report;
-    while (!document.empty()) {
-        const std::size_t end = document.find('\n');
-        checkLine(document.substr(0, end), polygon, report);
-        document.remove_prefix(end == std::string_view::npos ? document.size() : end + 1);
-    }
-    return report;
 }
 
 }  // namespace
@@ -57,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                         fillers[(hash >> 20) % 8]);
     }
 
-    const std::string expected = checkLineByLine(document);
+    const std::string expected = checkDocument(document);
 
     startModel();
     console out = openConsole();

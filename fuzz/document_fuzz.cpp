@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "checkDocument.h"
 #include "face.h"
 #include "lineLoop.h"
 #include "vertex.h"
@@ -120,11 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     plainModel plain;
     forEachLine(document, [&](std::string_view line) { plain.line(line); });
 
-    vertices = vertexList{};
-    faceNumber = 1;
-    face polygon;
-    std::string report;
-    forEachLine(document, [&](std::string_view line) { checkLine(line, polygon, report); });
+    const std::string report = checkDocument(document);
 
     if (report != plain.report) {
         std::fprintf(stderr, "objcheck:\n%s\nplain reading:\n%s\n", report.c_str(),

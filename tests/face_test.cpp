@@ -10,23 +10,10 @@
 #include <string>
 #include <string_view>
 
+#include "checkDocument.h"
 #include "reports.h"
 
 namespace {
-
-// The reports of a whole document, from a fresh start.
-std::string check(std::string_view document) {
-    vertices = vertexList{};
-    faceNumber = 1;
-    face polygon;
-    std::string report;
-    while (!document.empty()) {
-        const std::size_t end = document.find('\n');
-        checkLine(document.substr(0, end), polygon, report);
-        document.remove_prefix(end == std::string_view::npos ? document.size() : end + 1);
-    }
-    return report;
-}
 
 const char threeVertices[] = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
 const char fiveVertices[] = "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\nv 2 2 2\n";
@@ -80,7 +67,7 @@ TEST(checkFace, ReportsEachPolygon) {
     };
     for (const documentCase& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(check(c.document), c.report);
+        EXPECT_EQ(checkDocument(c.document), c.report);
     }
 }
 
@@ -101,7 +88,7 @@ TEST(checkFace, MalformedVertexKeepsItsNumber) {
     };
     for (const documentCase& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(check(c.document), c.report);
+        EXPECT_EQ(checkDocument(c.document), c.report);
     }
 }
 
@@ -120,7 +107,7 @@ TEST(checkLine, KeywordMustBeTheWholeFirstField) {
     };
     for (const documentCase& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(check(c.document), c.report);
+        EXPECT_EQ(checkDocument(c.document), c.report);
     }
 }
 
@@ -131,7 +118,7 @@ TEST(checkFace, MillionReferences) {
     document += "\nf";
     for (int i = 0; i < 1000000; ++i) document += " -1";
     document += " 4\n";
-    EXPECT_EQ(check(document), valid(1, 1000000) + invalid(2, "4"));
+    EXPECT_EQ(checkDocument(document), valid(1, 1000000) + invalid(2, "4"));
 }
 
 }  // namespace

@@ -70,32 +70,30 @@ const char* readFloatExactly(const char* const start, const char* const end,
     bool truncated = false;
     bool sawDigit = false;
 
-    for (; p != end && isDigit(*p); ++p) {
-        sawDigit = true;
-        const unsigned digit = static_cast<unsigned>(*p - '0');
+    // A digit joins the significand while fewer than nineteen are kept;
+    // past them it only moves the exponent (before the point) and says
+    // whether the kept ones are exact.
+    const auto takeDigit = [&](char c, bool afterPoint) {
+        const unsigned digit = static_cast<unsigned>(c - '0');
         if (significantDigits < keptDigits) {
             if (significand != 0 || digit != 0) {
                 significand = significand * 10 + digit;
                 ++significantDigits;
             }
+            if (afterPoint) --exponent;
         } else {
-            ++exponent;
+            if (!afterPoint) ++exponent;
             truncated |= digit != 0;
         }
+    };
+    for (; p != end && isDigit(*p); ++p) {
+        sawDigit = true;
+        takeDigit(*p, false);
     }
     if (p != end && *p == '.') {
         for (++p; p != end && isDigit(*p); ++p) {
             sawDigit = true;
-            const unsigned digit = static_cast<unsigned>(*p - '0');
-            if (significantDigits < keptDigits) {
-                if (significand != 0 || digit != 0) {
-                    significand = significand * 10 + digit;
-                    ++significantDigits;
-                }
-                --exponent;
-            } else {
-                truncated |= digit != 0;
-            }
+            takeDigit(*p, true);
         }
     }
     if (!sawDigit) return nullptr;

@@ -73,44 +73,6 @@ char* formatDecimal(std::uint64_t value, char* end) {
     return p;
 }
 
-void append(std::string& report, std::string_view text) {
-    report.append(text.data(), text.size());
-}
-
-void appendDecimal(std::string& report, std::uint64_t value) {
-    char digits[maxDecimalDigits];
-    char* const end = digits + maxDecimalDigits;
-    const char* const begin = formatDecimal(value, end);
-    report.append(begin, static_cast<std::size_t>(end - begin));
-}
-
-// Room for the whole line first, so that running out of memory leaves no
-// half-written report behind.
-void reserveLine(std::string& report, std::size_t length) {
-    if (report.capacity() - report.size() < length) {
-        report.reserve(report.size() + length);
-    }
-}
-
-void reportInvalid(std::string& report, const reference& ref) {
-    const std::string_view digits = significantDigits(ref.digits);
-    const std::size_t nameLength =
-        digits.empty() ? 1 : digits.size() + (ref.negative ? 1 : 0);
-    reserveLine(report, reportStart.size() + maxDecimalDigits +
-                            invalidMiddle.size() + nameLength +
-                            invalidEnd.size());
-    append(report, reportStart);
-    appendDecimal(report, faceNumber);
-    append(report, invalidMiddle);
-    if (digits.empty()) {
-        report.push_back('0');
-    } else {
-        if (ref.negative) report.push_back('-');
-        append(report, digits);
-    }
-    append(report, invalidEnd);
-}
-
 char* put(char* p, std::string_view text) {
     std::memcpy(p, text.data(), text.size());
     return p + text.size();
@@ -121,6 +83,28 @@ char* putDecimal(char* p, std::uint64_t value) {
     char* const end = digits + maxDecimalDigits;
     const char* const begin = formatDecimal(value, end);
     return put(p, std::string_view(begin, static_cast<std::size_t>(end - begin)));
+}
+
+// The name may have any number of digits, so only the fixed part is put
+// together on the stack. Room for the whole line is made first, so that
+// running out of memory leaves no half-written report behind.
+void reportInvalid(std::string& report, const reference& ref) {
+    const std::string_view digits = significantDigits(ref.digits);
+    char head[reportStart.size() + maxDecimalDigits + invalidMiddle.size() + 1];
+    char* p = put(head, reportStart);
+    p = putDecimal(p, faceNumber);
+    p = put(p, invalidMiddle);
+    if (digits.empty()) {
+        *p++ = '0';
+    } else if (ref.negative) {
+        *p++ = '-';
+    }
+    const std::size_t headLength = static_cast<std::size_t>(p - head);
+    const std::size_t length = headLength + digits.size() + invalidEnd.size();
+    if (report.capacity() - report.size() < length) report.reserve(report.size() + length);
+    report.append(head, headLength);
+    report.append(digits.data(), digits.size());
+    report.append(invalidEnd.data(), invalidEnd.size());
 }
 
 // The line is put together on the stack and appended at once: one append per

@@ -21,6 +21,8 @@
 #include <string>
 #include <string_view>
 
+#include "splitMix.h"
+
 namespace {
 
 enum class form { plain, normals, full };  // "v", "v//vn", "v/vt/vn"
@@ -33,18 +35,6 @@ struct options {
     kind model = kind::mesh;
     bool crlf = false;
     const char* path = nullptr;
-};
-
-// splitmix64: tiny, fast and the same everywhere.
-struct splitMix {
-    std::uint64_t state;
-    std::uint64_t next() {
-        std::uint64_t z = (state += 0x9e3779b97f4a7c15u);
-        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
-        z = (z ^ (z >> 27)) * 0x94d049bb133111ebu;
-        return z ^ (z >> 31);
-    }
-    std::uint64_t below(std::uint64_t n) { return next() % n; }
 };
 
 // Output through one large buffer: the generator must not be what the

@@ -40,11 +40,33 @@ streamRead readWithStream(const std::string& text) {
     return {true, bitsOf(value), stop};
 }
 
-streamRead readWithReader(const std::string& text) {
-    lineReader reader = makeLineReader(text);
+// The text read inside a line, after `before` and followed by `after`,
+// which starts with white space and then no number: the stop is counted
+// from the text's start.
+streamRead readInLine(const std::string& before, const std::string& text,
+                      const std::string& after) {
+    const std::string line = before + text + after;
+    lineReader reader = makeLineReader(line);
+    reader.position = before.size();
     float value = 0;
     if (!readFloat(reader, value)) return {false, 0, 0};
-    return {true, bitsOf(value), reader.position};
+    return {true, bitsOf(value), reader.position - before.size()};
+}
+
+bool operator==(const streamRead& a, const streamRead& b) {
+    return a.succeeds == b.succeeds && a.bits == b.bits && a.stop == b.stop;
+}
+
+// The text as a line of its own, and where it fails the same way at the
+// end of a long line and in the middle of one: the three ways a line's
+// bytes are taken near its end.
+streamRead readWithReader(const std::string& text) {
+    const streamRead alone = readInLine("", text, "");
+    const std::string field = "v 123.456 789.012";
+    EXPECT_TRUE(readInLine(field, text, "") == alone) << '"' << text << "\" at a line's end";
+    EXPECT_TRUE(readInLine(field, text, " x 345.678 901.234") == alone)
+        << '"' << text << "\" inside a line";
+    return alone;
 }
 
 // Texts near the shape of a number, with the pieces that matter most often:

@@ -7,6 +7,7 @@
 // the bytes it is given.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -39,6 +40,46 @@ inline std::uint64_t load(const char* p) {
 // hold at least eight bytes.
 inline std::uint64_t loadTail(const char* end, std::ptrdiff_t count) {
     return load(end - 8) >> (8 * (8 - count));
+}
+
+// The sixteen bytes from `p` as two words, the bytes past `end` read as
+// zeros; false when there is no byte at `p`. `begin` is the start of the
+// line; every byte from it to `end` may be read. Near the end of a line its
+// last sixteen bytes are taken and shifted, so that the last field of a line
+// is read the same quick way as the others.
+struct sixteen {
+    std::uint64_t low;
+    std::uint64_t high;
+};
+
+inline bool loadSixteen(const char* begin, const char* p, const char* end,
+                        sixteen& bytes) {
+    const std::ptrdiff_t left = end - p;
+    if (left >= 16) {
+        bytes.low = load(p);
+        bytes.high = load(p + 8);
+        return true;
+    }
+    if (left <= 0) return false;
+    if (end - begin < 16) {
+        char copy[16] = {};
+        std::memcpy(copy, p, static_cast<std::size_t>(left));
+        bytes.low = load(copy);
+        bytes.high = load(copy + 8);
+        return true;
+    }
+    // The line's last sixteen bytes, moved down by the bytes before `p`.
+    const unsigned drop = static_cast<unsigned>(16 - left);  // 1 to 15
+    const std::uint64_t low = load(end - 16);
+    const std::uint64_t high = load(end - 8);
+    if (drop < 8) {
+        bytes.low = (low >> (8 * drop)) | ((high << 1) << (63 - 8 * drop));
+        bytes.high = high >> (8 * drop);
+    } else {
+        bytes.low = high >> (8 * (drop - 8));
+        bytes.high = 0;
+    }
+    return true;
 }
 
 // The index of the first byte whose high bit is set in `marks` (not zero).

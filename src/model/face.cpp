@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "digits.h"
+#include "eightBytes.h"
 #include "vertex.h"
 
 std::uint64_t faceNumber = 1;
@@ -37,6 +38,38 @@ std::string_view significantDigits(std::string_view digits) {
     return first == std::string_view::npos ? std::string_view() : digits.substr(first);
 }
 
+// The usual field, "123//123" and the like: up to seven digits, then the
+// field's end within sixteen bytes, both found from one load. Leaves `p`
+// and `ref` alone and returns false for any other field, which the general
+// reading then takes.
+bool readShortReference(const char* const begin, const char*& p,
+                        const char* const end, reference& ref) {
+    using namespace eightBytes;
+    sixteen bytes;
+    if (!loadSixteen(begin, p, end, bytes)) return false;
+    const std::uint64_t values = bytes.low ^ (everyByte * '0');
+    const std::uint64_t notDigit = digitDetail::notDigits(values);
+    if (notDigit == 0) return false;
+    const unsigned length = firstMarked(notDigit);
+    if (length == 0) return false;
+    // The first byte below '!' after the digits: the digits themselves are
+    // none, so this mark is exact.
+    const std::uint64_t lowMarks = markBelowExclamation(bytes.low);
+    const std::uint64_t highMarks = markBelowExclamation(bytes.high);
+    const char* const fieldEnd =
+        lowMarks != 0 ? p + firstMarked(lowMarks)
+                      : highMarks != 0 ? p + 8 + firstMarked(highMarks) : end;
+    if (fieldEnd >= end) {
+        if (end - p > 16) return false;  // the field runs on past sixteen bytes
+    } else if (!isWhiteSpace(static_cast<unsigned char>(*fieldEnd))) {
+        return false;  // a control character inside the field
+    }
+    ref.digits = std::string_view(p, length);
+    ref.value = digitDetail::valueOfEight(values << (8 * (8 - length)));
+    p = fieldEnd < end ? fieldEnd : end;
+    return true;
+}
+
 // Reads the reference at the start of the field at `p` and moves `p` to the
 // end of the field, in one pass over its bytes. False when the field does
 // not begin with an index.
@@ -44,6 +77,7 @@ bool readReference(const char* const begin, const char*& p,
                    const char* const end, reference& ref) {
     ref.negative = *p == '-';
     p += *p == '+' || *p == '-';
+    if (readShortReference(begin, p, end, ref)) return true;
     const char* const first = p;
     std::uint64_t value = 0;  // wraps past 19 digits, then unused
     const std::size_t length = readDigits(begin, p, end, value);
@@ -85,14 +119,52 @@ char* putDecimal(char* p, std::uint64_t value) {
     return put(p, std::string_view(begin, static_cast<std::size_t>(end - begin)));
 }
 
+// The decimal text of faceNumber, kept from one report to the next: the
+// number nearly always goes up by one, which is a carry through its last
+// digits instead of a division per digit. Right-aligned, so that a carry out
+// of the first digit only moves the start.
+struct decimalText {
+    std::uint64_t number = 0;
+    std::size_t start = maxDecimalDigits;  // where the digits begin
+    char digits[maxDecimalDigits] = {};
+};
+
+decimalText faceNumberText;
+
+// The text of faceNumber, up to date.
+std::string_view faceNumberDigits() {
+    decimalText& text = faceNumberText;
+    if (text.number + 1 == faceNumber && text.start != maxDecimalDigits) {
+        std::size_t i = maxDecimalDigits - 1;
+        while (text.digits[i] == '9' && i > text.start) text.digits[i--] = '0';
+        if (text.digits[i] != '9') {
+            ++text.digits[i];
+        } else {  // all nines: 999 becomes 1000, which needs a digit more
+            text.digits[i] = '0';
+            text.digits[--text.start] = '1';
+        }
+        text.number = faceNumber;
+    } else if (text.number != faceNumber || text.start == maxDecimalDigits) {
+        char* const end = text.digits + maxDecimalDigits;
+        text.start = static_cast<std::size_t>(formatDecimal(faceNumber, end) - text.digits);
+        text.number = faceNumber;
+    }
+    return std::string_view(text.digits + text.start, maxDecimalDigits - text.start);
+}
+
+// "Wielokat #<faceNumber>" at `p`.
+char* putReportStart(char* p) {
+    p = put(p, reportStart);
+    return put(p, faceNumberDigits());
+}
+
 // The name may have any number of digits, so only the fixed part is put
 // together on the stack. Room for the whole line is made first, so that
 // running out of memory leaves no half-written report behind.
 void reportInvalid(std::string& report, const reference& ref) {
     const std::string_view digits = significantDigits(ref.digits);
     char head[reportStart.size() + maxDecimalDigits + invalidMiddle.size() + 1];
-    char* p = put(head, reportStart);
-    p = putDecimal(p, faceNumber);
+    char* p = putReportStart(head);
     p = put(p, invalidMiddle);
     if (digits.empty()) {
         *p++ = '0';
@@ -112,10 +184,13 @@ void reportInvalid(std::string& report, const reference& ref) {
 void reportValid(std::string& report, std::uint64_t vertexTotal) {
     char line[reportStart.size() + maxDecimalDigits + validMiddle.size() +
               maxDecimalDigits + validEnd.size()];
-    char* p = put(line, reportStart);
-    p = putDecimal(p, faceNumber);
+    char* p = putReportStart(line);
     p = put(p, validMiddle);
-    p = putDecimal(p, vertexTotal);
+    if (vertexTotal < 10) {
+        *p++ = static_cast<char>('0' + vertexTotal);
+    } else {
+        p = putDecimal(p, vertexTotal);
+    }
     p = put(p, validEnd);
     report.append(line, static_cast<std::size_t>(p - line));
 }
@@ -130,6 +205,8 @@ void checkFace(lineReader& reader, face& polygon, std::string& report) {
     const char* p = begin + reader.position;
     if (reader.failed) p = end;
     for (;;) {
+        // The field before ended at white space: one byte of it is known.
+        p += p != end && *p == ' ';
         while (p != end && isWhiteSpace(static_cast<unsigned char>(*p))) ++p;
         if (p == end) break;
         reference ref;

@@ -16,6 +16,8 @@
 #include <string_view>
 
 #include "eightBytes.h"
+#include "plainDecimal.h"
+#include "shortDecimal.h"
 
 struct lineReader {
     std::string_view text;
@@ -73,4 +75,28 @@ bool readToken(lineReader& reader, std::string_view& field);
 // seen. Characters after the number stay for the next read. The value is the
 // nearest 32-bit float; a magnitude beyond the largest finite float fails,
 // one below the smallest becomes a subnormal or zero and succeeds.
+// Inline, with only the usual shape read here: it runs three times for
+// every vertex record.
 bool readFloat(lineReader& reader, float& value);
+
+// Any number, the way readFloat reads it, from the reader's position on.
+bool readFloatGenerally(lineReader& reader, float& value);
+
+inline bool readFloat(lineReader& reader, float& value) {
+    if (reader.failed) return false;
+    const char* const begin = reader.text.data();
+    const char* const end = begin + reader.text.size();
+    const char* p = begin + reader.position;
+    // Coordinates are nearly always one space apart; anything else is left
+    // to the general reading.
+    p += p != end && *p == ' ';
+    const bool negative = p != end && *p == '-';
+    p += negative;
+    const shortDecimal quick = readShortDecimal(begin, p, end);
+    if (quick.stop != nullptr &&
+        roundPlainDecimal(quick.significand, quick.fractionDigits, negative, value)) {
+        reader.position = static_cast<std::size_t>(quick.stop - begin);
+        return true;
+    }
+    return readFloatGenerally(reader, value);
+}

@@ -111,6 +111,28 @@ TEST(checkLine, KeywordMustBeTheWholeFirstField) {
     }
 }
 
+TEST(checkFace, ReportNumberCarriesIntoNewDigits) {
+    // The number's text is carried over from report to report; a count set
+    // from outside must still be printed as it stands.
+    const std::uint64_t starts[] = {1, 8, 98, 999998, 9999999999999999998u,
+                                    18446744073709551613u};
+    for (const std::uint64_t start : starts) {
+        SCOPED_TRACE(start);
+        startModel();
+        face polygon;
+        std::string report;
+        checkLine("v 1 2 3", polygon, report);
+        faceNumber = start;
+        checkLine("f 1 1 1 1 1 1 1 1 1 1 1", polygon, report);
+        checkLine("f 2", polygon, report);
+        checkLine("f 1", polygon, report);
+        faceNumber = start;
+        checkLine("f", polygon, report);
+        EXPECT_EQ(report, valid(start, 11) + invalid(start + 1, "2") + valid(start + 2, 1) +
+                              valid(start, 0));
+    }
+}
+
 TEST(checkFace, MillionReferences) {
     std::string document = threeVertices;
     document += "f";

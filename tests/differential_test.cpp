@@ -63,7 +63,8 @@ std::string makeLine(std::mt19937_64& random, int vertexRecords) {
             if (form < 5) {
                 index = std::to_string(pick(static_cast<std::size_t>(vertexRecords) + 3));
             } else if (form < 7) {
-                index = "-" + std::to_string(pick(static_cast<std::size_t>(vertexRecords) + 3));
+                index = std::to_string(pick(static_cast<std::size_t>(vertexRecords) + 3));
+                index.insert(0, 1, '-');
             } else if (form == 7) {
                 index = std::string(pick(3), '0') + std::to_string(pick(5)) ;
             } else if (form == 8) {

@@ -149,8 +149,9 @@ TEST(objcheck, EndOfFileCharacterEndsTheFileOnlyInWindowsTextMode) {
 TEST(objcheck, FileNamedInAnyScriptOpens) {
     // Letters outside any one code page: only a wide-character path opens
     // all of them on Windows.
-    for (const char* name : {u8"zażółć gęślą jaźń.obj", u8"Ёжик в тумане.obj", u8"模型.obj",
-                             u8"mieszane ąЖ模.obj"}) {
+    for (const char8_t* utf8 : {u8"zażółć gęślą jaźń.obj", u8"Ёжик в тумане.obj",
+                                u8"模型.obj", u8"mieszane ąЖ模.obj"}) {
+        const char* const name = reinterpret_cast<const char*>(utf8);
         SCOPED_TRACE(name);
         const programRun run = checkFile(name, "v 0 0 0\nf 1 -1\n");
         EXPECT_EQ(run.output, asPrinted(valid(1, 2) + "\n") + pausePrompt);

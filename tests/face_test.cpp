@@ -136,7 +136,11 @@ TEST(checkFace, ReportNumberCarriesIntoNewDigits) {
 TEST(checkFace, MillionReferences) {
     std::string document = threeVertices;
     document += "f";
-    for (int i = 0; i < 1000000; ++i) document += " " + std::to_string(i % 3 + 1) + "//1";
+    for (int i = 0; i < 1000000; ++i) {
+        document += ' ';
+        document += std::to_string(i % 3 + 1);
+        document += "//1";
+    }
     document += "\nf";
     for (int i = 0; i < 1000000; ++i) document += " -1";
     document += " 4\n";

@@ -87,9 +87,13 @@ std::string makeNumberText(std::mt19937_64& random) {
     const int form = pick(10);
     if (form < 6) {
         text += digits(form < 3 ? 8 : 45);
-        if (pick(2) == 0) text += "." + digits(form < 3 ? 8 : 60);
+        if (pick(2) == 0) {
+            text += '.';
+            text += digits(form < 3 ? 8 : 60);
+        }
     } else if (form < 8) {
-        text += "." + digits(12);
+        text += '.';
+        text += digits(12);
     } else {
         text += digits(3);
     }

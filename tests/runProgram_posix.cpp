@@ -27,7 +27,10 @@ std::string quoted(const std::string& text) {
 programRun runProgram(const std::string& program,
                       const std::vector<std::string>& arguments) {
     std::string command = quoted(program);
-    for (const std::string& argument : arguments) command += " " + quoted(argument);
+    for (const std::string& argument : arguments) {
+        command += ' ';
+        command += quoted(argument);
+    }
     command += " </dev/null";
     std::FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) throw std::runtime_error("cannot run " + program);

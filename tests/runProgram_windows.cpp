@@ -136,12 +136,14 @@ struct scratchFolder {
 
 std::string temporaryFolder() {
     static const scratchFolder folder;
-    return folder.path.u8string();
+    const std::u8string name = folder.path.u8string();
+    return std::string(name.begin(), name.end());
 }
 
 std::string writeTemporaryFile(const std::string& name, const std::string& contents) {
     const std::string path = temporaryFolder() + "/" + name;
-    std::ofstream file(std::filesystem::u8path(path), std::ios::binary);
+    std::ofstream file(std::filesystem::path(std::u8string(path.begin(), path.end())),
+                       std::ios::binary);
     file.write(contents.data(), static_cast<std::streamsize>(contents.size()));
     if (!file) throw std::runtime_error("cannot write " + path);
     return path;

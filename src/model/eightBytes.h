@@ -7,6 +7,7 @@
 // the bytes it is given.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -84,12 +85,7 @@ inline bool loadSixteen(const char* begin, const char* p, const char* end,
 
 // The index of the first byte whose high bit is set in `marks` (not zero).
 inline unsigned firstMarked(std::uint64_t marks) {
-    // The lowest mark alone, moved to the low bit of its byte: 2^(8 i). The
-    // multiplication shifts a table of the answers, 7 - i in byte i, by i
-    // bytes, which brings i to the top byte.
-    const std::uint64_t lowest = (marks & (~marks + 1)) >> 7;
-    constexpr std::uint64_t answers = 0x0001020304050607u;
-    return static_cast<unsigned>((lowest * answers) >> 56);
+    return static_cast<unsigned>(std::countr_zero(marks)) / 8;
 }
 
 // Marks every byte below 0x21 (space and the control characters). Only the

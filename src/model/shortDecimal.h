@@ -17,10 +17,13 @@
 #include "digits.h"
 #include "eightBytes.h"
 
+// The number is significand * 10^-fractionDigits, read as sixteen digits:
+// "12.5" is 1250000000000000 * 10^-14. Scaled so, every number of this shape
+// is valued by the same steps, whatever its length.
 struct shortDecimal {
-    std::uint64_t significand;
-    unsigned fractionDigits;
-    const char* stop;  // just past the number; null when it has another shape
+    std::uint64_t significand;  // below 10^16
+    unsigned fractionDigits;    // 9 to 16
+    const char* stop;           // just past the number; null for another shape
 };
 
 namespace shortDecimalDetail {
@@ -29,6 +32,11 @@ using eightBytes::everyByte;
 
 // Whether a byte, xor '0', is "e" or "E".
 inline bool isExponentLetter(unsigned value) { return ((value ^ '0') | 0x20) == 'e'; }
+
+// All ones in the bytes before the first mark, all ones when there is none.
+inline std::uint64_t bytesBeforeMark(std::uint64_t marks) {
+    return ((marks & (~marks + 1)) >> 7) - 1;
+}
 
 }  // namespace shortDecimalDetail
 
@@ -45,38 +53,29 @@ inline shortDecimal readShortDecimal(const char* const begin, const char* const 
     const std::uint64_t low = bytes.low ^ (everyByte * '0');
     const std::uint64_t high = bytes.high ^ (everyByte * '0');
     const std::uint64_t lowMarks = notDigits(low);
+    const std::uint64_t highMarks = notDigits(high);
     if (lowMarks == 0) return result;  // eight or more digits before the point
     const unsigned integerDigits = eightBytes::firstMarked(lowMarks);
     const unsigned afterInteger = static_cast<unsigned>(low >> (8 * integerDigits)) & 0xFF;
-    if (afterInteger != ('.' ^ '0')) {
-        if (integerDigits == 0 || isExponentLetter(afterInteger)) return result;
-        result.significand = valueOfEight(low << (8 * (8 - integerDigits)));
-        result.stop = p + integerDigits;
-        return result;
-    }
-    // The number ends at the first mark after the point's.
-    const std::uint64_t lowAfterPoint = lowMarks & (lowMarks - 1);
-    const std::uint64_t highMarks = notDigits(high);
-    if ((lowAfterPoint | highMarks) == 0) return result;
-    const unsigned numberEnd = lowAfterPoint != 0 ? eightBytes::firstMarked(lowAfterPoint)
-                                                  : 8 + eightBytes::firstMarked(highMarks);
-    const unsigned digits = numberEnd - 1;
+    const bool point = afterInteger == ('.' ^ '0');
+    // The number ends at the first mark, or at the first after the point's.
+    const std::uint64_t endMarks = point ? lowMarks & (lowMarks - 1) : lowMarks;
+    if ((endMarks | highMarks) == 0) return result;  // no end in sixteen bytes
+    const unsigned numberEnd = endMarks != 0 ? eightBytes::firstMarked(endMarks)
+                                             : 8 + eightBytes::firstMarked(highMarks);
     const unsigned terminator =
         static_cast<unsigned>((numberEnd < 8 ? low : high) >> (8 * (numberEnd & 7))) & 0xFF;
-    if (digits == 0 || isExponentLetter(terminator)) return result;
-    // The digits without the point: the first eight, then the other seven.
-    const std::uint64_t before = (std::uint64_t{1} << (8 * integerDigits)) - 1;
-    const std::uint64_t first = (low & before) | ((low >> 8) & ~before) | (high << 56);
-    const std::uint64_t second = high >> 8;
-    // Shifted up, the digits read as numbers with leading zeros in place of
-    // the bytes after the run.
-    const unsigned secondDigits = digits > 8 ? digits - 8 : 0;
-    const std::uint64_t firstValue =
-        valueOfEight(first << (8 * (8 - (digits - secondDigits))));
-    const std::uint64_t secondValue =
-        secondDigits == 0 ? 0 : valueOfEight(second << (8 * (8 - secondDigits)));
-    result.significand = firstValue * digitDetail::powersOfTen[secondDigits] + secondValue;
-    result.fractionDigits = digits - integerDigits;
+    if (numberEnd == unsigned{point} || isExponentLetter(terminator)) return result;
+    // The number's bytes alone, the rest zero digits; then the point taken
+    // out, which moves the bytes after it down by one.
+    const std::uint64_t lowKept = low & bytesBeforeMark(endMarks);
+    const std::uint64_t highKept = endMarks != 0 ? 0 : high & bytesBeforeMark(highMarks);
+    const std::uint64_t beforePoint = point ? bytesBeforeMark(lowMarks) : ~std::uint64_t{0};
+    const std::uint64_t first =
+        (lowKept & beforePoint) | ((lowKept >> 8) & ~beforePoint) | (highKept << 56);
+    const std::uint64_t second = highKept >> 8;
+    result.significand = valueOfEight(first) * 100000000u + valueOfEight(second);
+    result.fractionDigits = 16 - integerDigits;
     result.stop = p + numberEnd;
     return result;
 }

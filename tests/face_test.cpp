@@ -103,6 +103,7 @@ TEST(checkLine, KeywordMustBeTheWholeFirstField) {
         {"vertical tab and form feed", "v\v1\f2\t3\nf\v1\f\n", valid(1, 1)},
         {"NUL in the keyword", std::string("v\0 1 2 3\nf\0 1\nf 1\n", 18), invalid(1, "1")},
         {"NUL after a number", std::string("v 1 2 3\0\nf 1\0\n", 14), valid(1, 1)},
+        {"bytes above 127 after an index", "v 1 2 3\nf 1\xba" "9 1\xff\xff 1\x80/1\n", valid(1, 3)},
         {"bytes above 127", "\xef\xbb\xbfv 1 2 3\nv \xff 1 2\nf 1\n", invalid(1, "1")},
     };
     for (const documentCase& c : cases) {

@@ -29,6 +29,15 @@ inline std::uint64_t notDigits(std::uint64_t values) {
     return (((values & ~highBits) + everyByte * 0x76) | values) & highBits;
 }
 
+// As notDigits, one step shorter, for scans that use only the marks up to
+// the first byte above 127: those are exact, and only bytes after such a
+// byte may be marked falsely, by the carry out of it. A point, a space or a
+// letter carries nothing, so a number's digits, its point and the byte
+// after it are always marked right.
+inline std::uint64_t notDigitsUpToHighByte(std::uint64_t values) {
+    return ((values + everyByte * 0x76) | values) & eightBytes::highBits;
+}
+
 // How many of the bytes, from the first, are digits.
 inline unsigned leadingDigits(std::uint64_t values) {
     const std::uint64_t notDigit = notDigits(values);

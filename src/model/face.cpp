@@ -48,7 +48,7 @@ bool readShortReference(const char* const begin, const char*& p,
     sixteen bytes;
     if (!loadSixteen(begin, p, end, bytes)) return false;
     const std::uint64_t values = bytes.low ^ (everyByte * '0');
-    const std::uint64_t notDigit = digitDetail::notDigits(values);
+    const std::uint64_t notDigit = digitDetail::notDigitsUpToHighByte(values);  // first mark only
     if (notDigit == 0) return false;
     const unsigned length = firstMarked(notDigit);
     if (length == 0) return false;

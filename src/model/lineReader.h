@@ -82,20 +82,28 @@ bool readFloat(lineReader& reader, float& value);
 // Any number, the way readFloat reads it, from the reader's position on.
 bool readFloatGenerally(lineReader& reader, float& value);
 
-inline bool readFloat(lineReader& reader, float& value) {
-    if (reader.failed) return false;
-    const char* const begin = reader.text.data();
-    const char* const end = begin + reader.text.size();
-    const char* p = begin + reader.position;
-    // Coordinates are nearly always one space apart; anything else is left
-    // to the general reading.
+// The usual coordinate at `p`, after one optional space: where it ends, or
+// null when it has another shape, which the general reading then decides.
+// Coordinates are nearly always one space apart.
+inline const char* readShortFloat(const char* const begin, const char* p,
+                                  const char* const end, float& value) {
     p += p != end && *p == ' ';
     const bool negative = p != end && *p == '-';
     p += negative;
     const shortDecimal quick = readShortDecimal(begin, p, end);
-    if (quick.stop != nullptr &&
-        roundPlainDecimal(quick.significand, quick.fractionDigits, negative, value)) {
-        reader.position = static_cast<std::size_t>(quick.stop - begin);
+    if (quick.stop == nullptr ||
+        !roundPlainDecimal(quick.significand, quick.fractionDigits, negative, value)) {
+        return nullptr;
+    }
+    return quick.stop;
+}
+
+inline bool readFloat(lineReader& reader, float& value) {
+    if (reader.failed) return false;
+    const char* const begin = reader.text.data();
+    const char* const end = begin + reader.text.size();
+    if (const char* const stop = readShortFloat(begin, begin + reader.position, end, value)) {
+        reader.position = static_cast<std::size_t>(stop - begin);
         return true;
     }
     return readFloatGenerally(reader, value);

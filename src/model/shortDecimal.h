@@ -44,7 +44,7 @@ inline std::uint64_t bytesBeforeMark(std::uint64_t marks) {
 inline shortDecimal readShortDecimal(const char* const begin, const char* const p,
                                      const char* const end) {
     using namespace shortDecimalDetail;
-    using digitDetail::notDigits;
+    using digitDetail::notDigitsUpToHighByte;
     using digitDetail::valueOfEight;
     shortDecimal result{0, 0, nullptr};
     eightBytes::sixteen bytes;
@@ -52,8 +52,9 @@ inline shortDecimal readShortDecimal(const char* const begin, const char* const 
     // Digits become 0 to 9; the zero bytes past the end are no digits.
     const std::uint64_t low = bytes.low ^ (everyByte * '0');
     const std::uint64_t high = bytes.high ^ (everyByte * '0');
-    const std::uint64_t lowMarks = notDigits(low);
-    const std::uint64_t highMarks = notDigits(high);
+    // Only marks up to the number's end are used: the short way is exact.
+    const std::uint64_t lowMarks = notDigitsUpToHighByte(low);
+    const std::uint64_t highMarks = notDigitsUpToHighByte(high);
     if (lowMarks == 0) return result;  // eight or more digits before the point
     const unsigned integerDigits = eightBytes::firstMarked(lowMarks);
     const unsigned afterInteger = static_cast<unsigned>(low >> (8 * integerDigits)) & 0xFF;

@@ -1,24 +1,51 @@
 #include "vertex.h"
 
+#include <memory>
+#include <utility>
+
 vertexList vertices;
 
 namespace {
 
+void addChunk(vertexList& list) {
+    // Either may throw; the list is unchanged until both have succeeded.
+    std::unique_ptr<vertex[]> chunk = std::make_unique_for_overwrite<vertex[]>(vertexChunkSize);
+    list.chunks.reserve(list.chunks.size() + 1);
+    list.chunks.push_back(std::move(chunk));
+    list.next = list.chunks.back().get();
+    list.limit = list.next + vertexChunkSize;
+}
+
 void appendVertex(vertexList& list, const vertex& record) {
-    if (list.chunks.empty() || list.chunks.back().size() == vertexChunkSize) {
-        list.chunks.emplace_back();
-        list.chunks.back().reserve(vertexChunkSize);
-    }
-    list.chunks.back().push_back(record);
+    if (list.next == list.limit) addChunk(list);
+    *list.next++ = record;
+}
+
+// The three coordinates of the usual shape, one after another on a local
+// position; false, leaving the reader alone, when any is of another shape.
+bool readShortVertex(const lineReader& reader, vertex& record) {
+    if (reader.failed) return false;
+    const char* const begin = reader.text.data();
+    const char* const end = begin + reader.text.size();
+    const char* p = readShortFloat(begin, begin + reader.position, end, record.x);
+    if (p != nullptr) p = readShortFloat(begin, p, end, record.y);
+    if (p != nullptr) p = readShortFloat(begin, p, end, record.z);
+    return p != nullptr;
 }
 
 }  // namespace
 
 void readVertex(lineReader& reader) {
     vertex record{};
-    readFloat(reader, record.x);
-    readFloat(reader, record.y);
-    if (readFloat(reader, record.z)) {
+    bool complete = readShortVertex(reader, record);
+    if (!complete) {
+        // A failed read leaves the reader failed, so the last result
+        // speaks for all three.
+        readFloat(reader, record.x);
+        readFloat(reader, record.y);
+        complete = readFloat(reader, record.z);
+    }
+    if (complete) {
         appendVertex(vertices, record);
     } else {
         vertices.malformed.push_back(vertices.total + 1);

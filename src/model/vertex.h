@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "lineReader.h"
@@ -23,7 +24,9 @@ struct vertex {
 struct vertexList {
     // Fixed-size chunks: a full chunk is never moved, so the peak memory of a
     // growing list stays close to its size.
-    std::vector<std::vector<vertex>> chunks;
+    std::vector<std::unique_ptr<vertex[]>> chunks;
+    vertex* next = nullptr;   // the free place in the last chunk
+    vertex* limit = nullptr;  // the end of the last chunk
     // Numbers of the "v" records that are not correctly defined, ascending.
     std::vector<std::uint64_t> malformed;
     // How many "v" records have been read, correctly defined or not.

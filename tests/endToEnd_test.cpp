@@ -110,6 +110,23 @@ TEST(objcheck, LinesAcrossReadBlocksAreWhole) {
     EXPECT_EQ(run.output, asPrinted(reports + "\n") + pausePrompt);
 }
 
+TEST(objcheck, LinesAcrossMappedWindowsAreWhole) {
+    // Megabytes of short lines, then a line longer than two of the windows a
+    // regular file is read in, then short lines again.
+    std::string model;
+    for (int i = 0; i < 400000; ++i) model += "v 1.5 -2.5 3e1\n";
+    model += "f";
+    for (int i = 0; i < 4500000; ++i) model += " 1";
+    model += "\n";
+    std::string reports = valid(1, 4500000);
+    for (int i = 2; i <= 300000; ++i) {
+        model += i % 1000 == 0 ? "f 1 400001\n" : "f -1 400000\n";
+        reports += i % 1000 == 0 ? invalid(i, "400001") : valid(i, 2);
+    }
+    const programRun run = checkFile("windows.obj", model);
+    EXPECT_EQ(run.output, asPrinted(reports + "\n") + pausePrompt);
+}
+
 TEST(objcheck, PauseIsThePlatformsOwn) {
     // On Windows the words are the command interpreter's: none of ours.
     ASSERT_FALSE(pausePrompt.empty());

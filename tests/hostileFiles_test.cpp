@@ -72,8 +72,11 @@ long resetPeakMemory() {
 }
 
 // Runs `arguments` (the first one a path) with empty standard input, keeping
-// its standard output, wall time and peak resident memory.
-measuredRun runMeasured(const std::vector<std::string>& arguments) {
+// its standard output, wall time and peak resident memory. `outputStarted`,
+// if given, runs once the first output has come, while the program waits
+// for the rest of its output to be taken.
+measuredRun runMeasured(const std::vector<std::string>& arguments,
+                        const std::function<void()>& outputStarted = {}) {
     const long ownKilobytes = resetPeakMemory();
     int output[2];
     if (pipe(output) != 0) throw std::runtime_error("pipe");
@@ -101,7 +104,9 @@ measuredRun runMeasured(const std::vector<std::string>& arguments) {
     for (;;) {
         const ssize_t got = read(output[0], block, sizeof block);
         if (got > 0) {
+            const bool first = run.output.empty();
             run.output.append(block, static_cast<std::size_t>(got));
+            if (first && outputStarted) outputStarted();
         } else if (got == 0 || errno != EINTR) {
             break;
         }
@@ -313,6 +318,25 @@ long countLeadingReports(const std::string& output, const std::string& tail) {
 // The program starts in well under 10 MB of address space; 32 MB leaves it
 // room for a couple of million vertices, not for the four million here.
 constexpr long memoryLimitKilobytes = 32768;
+
+TEST(hostileFiles, FileCutShortWhileReadEndsWhereItWasCut) {
+    // The program reads a regular file in place; a file that shrinks under it
+    // must end the reading, not the process.
+    std::string model = "v 0 0 0\n";
+    const int faces = 400000;
+    for (int i = 0; i < faces; ++i) model += "f 1\n";
+    const std::string path = writeTemporaryFile("shrinking.obj", model);
+    // The program stops at its first full output block, long before the
+    // end of the file, until this test reads on.
+    const measuredRun run = runMeasured({OBJCHECK_PATH, path}, [&] {
+        ASSERT_EQ(truncate(path.c_str(), 8), 0);
+    });
+    std::filesystem::remove(path);
+    EXPECT_EQ(run.exitStatus, 0);
+    const long reported = countLeadingReports(run.output, "\n" + pausePrompt);
+    EXPECT_GT(reported, 0);
+    EXPECT_LT(reported, faces);
+}
 
 TEST(outOfMemory, ManyVerticesEndWithTheMessageAfterWholeReports) {
     if (sanitized) GTEST_SKIP() << "AddressSanitizer does not start under a memory limit";

@@ -1,6 +1,7 @@
 #include "lineLoop.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -14,6 +15,10 @@ namespace {
 // Large enough that the system calls vanish in the parsing time; the buffer
 // only grows beyond it for a line longer than a block.
 constexpr std::size_t readBlockSize = std::size_t{1} << 18;
+
+// Mapped windows: large enough that mapping them costs nothing next to
+// reading them, small enough to add little to the memory the run holds.
+constexpr std::size_t mapWindowSize = std::size_t{1} << 22;
 
 }  // namespace
 
@@ -39,45 +44,93 @@ void checkLine(std::string_view line, face& polygon, std::string& report) {
     }
 }
 
+namespace {
+
+// Hands every line of `bytes` to checkLine; returns where the unfinished
+// last line starts. The first `scanned` bytes are known to hold no line
+// feed, so that a long line is not searched again with every read.
+std::size_t checkLines(std::string_view bytes, std::size_t scanned, face& polygon,
+                       console& out) {
+    const char* const data = bytes.data();
+    std::size_t lineStart = 0;
+    while (const void* found = std::memchr(data + scanned, '\n', bytes.size() - scanned)) {
+        const std::size_t lineEnd =
+            static_cast<std::size_t>(static_cast<const char*>(found) - data);
+        checkLine(std::string_view(data + lineStart, lineEnd - lineStart), polygon,
+                  out.pending);
+        flushIfDue(out);
+        lineStart = scanned = lineEnd + 1;
+    }
+    return lineStart;
+}
+
+// The file read in place, a window at a time, where the platform can map
+// it: no copy of its bytes at all. A window starts at the line the last
+// one left unfinished, and doubles while a single line fills it. False
+// when the file cannot be mapped from its start.
+bool checkMappedModel(modelFile* file, face& polygon, console& out) {
+    std::uint64_t offset = 0;
+    std::size_t window = mapWindowSize;
+    std::size_t scanned = 0;  // bytes from `offset` known to hold no line feed
+    for (;;) {
+        mappedBytes bytes;
+        if (!mapModelFile(file, offset, window, bytes)) {
+            // The file maps, so what fails later is room for the window.
+            if (offset != 0 || window != mapWindowSize) throw std::bad_alloc();
+            return false;
+        }
+        const std::string_view text(bytes.data, bytes.size);
+        const bool last = bytes.size < window;
+        const std::size_t lineStart = checkLines(text, scanned, polygon, out);
+        // Bytes lost to a shrinking file read as zeros: no line is taken
+        // from them, and the file ends there.
+        const bool lost = modelFileShrank();
+        if (last && !lost && lineStart < text.size()) {
+            checkLine(text.substr(lineStart), polygon, out.pending);
+        }
+        unmapModelFile(bytes);
+        if (last || lost) return true;
+        if (lineStart == 0) {
+            if (window > SIZE_MAX / 2) throw std::bad_alloc();
+            window *= 2;
+            scanned = text.size();
+        } else {
+            offset += lineStart;
+            window = mapWindowSize;
+            scanned = 0;
+        }
+    }
+}
+
+// The file read through a buffer, for what cannot be mapped.
+void checkReadModel(modelFile* file, face& polygon, console& out) {
+    std::vector<char> buffer(readBlockSize);
+    std::size_t filled = 0;  // bytes of the buffer holding file data
+    for (;;) {
+        const std::size_t got =
+            readModelFile(file, buffer.data() + filled, buffer.size() - filled);
+        if (got == 0) break;
+        const std::size_t scanned = filled;  // the unfinished line, searched before
+        filled += got;
+        const std::size_t lineStart =
+            checkLines(std::string_view(buffer.data(), filled), scanned, polygon, out);
+        // Keep the unfinished line at the front and read more after it.
+        std::memmove(buffer.data(), buffer.data() + lineStart, filled - lineStart);
+        filled -= lineStart;
+        if (filled == buffer.size()) {
+            if (buffer.size() > buffer.max_size() / 2) throw std::bad_alloc();
+            buffer.resize(buffer.size() * 2);
+        }
+    }
+    if (filled > 0) checkLine(std::string_view(buffer.data(), filled), polygon, out.pending);
+}
+
+}  // namespace
+
 bool checkModel(modelFile* file, console& out) {
     try {
-        std::vector<char> buffer(readBlockSize);
         face polygon;
-        std::size_t lineStart = 0;  // first byte of the unfinished line
-        std::size_t filled = 0;     // bytes of the buffer holding file data
-        std::size_t scanned = 0;    // bytes already searched for a line feed
-        for (;;) {
-            const char* const data = buffer.data();
-            while (const void* found =
-                       std::memchr(data + scanned, '\n', filled - scanned)) {
-                const std::size_t lineEnd =
-                    static_cast<std::size_t>(static_cast<const char*>(found) - data);
-                checkLine(std::string_view(data + lineStart, lineEnd - lineStart),
-                          polygon, out.pending);
-                flushIfDue(out);
-                lineStart = scanned = lineEnd + 1;
-            }
-            scanned = filled;
-
-            // Keep the unfinished line at the front and read more after it.
-            if (lineStart > 0) {
-                std::memmove(buffer.data(), data + lineStart, filled - lineStart);
-                filled -= lineStart;
-                scanned = filled;
-                lineStart = 0;
-            }
-            if (filled == buffer.size()) {
-                if (buffer.size() > buffer.max_size() / 2) throw std::bad_alloc();
-                buffer.resize(buffer.size() * 2);
-            }
-            const std::size_t got =
-                readModelFile(file, buffer.data() + filled, buffer.size() - filled);
-            if (got == 0) break;
-            filled += got;
-        }
-        if (filled > 0) {
-            checkLine(std::string_view(buffer.data(), filled), polygon, out.pending);
-        }
+        if (!checkMappedModel(file, polygon, out)) checkReadModel(file, polygon, out);
         flushConsole(out);
         return true;
     } catch (const std::bad_alloc&) {

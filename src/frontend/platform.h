@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #ifdef _WIN32
 using pathChar = wchar_t;  // the path as the user gave it, any code page
@@ -24,6 +25,26 @@ modelFile* openModelFile(const pathChar* path);
 std::size_t readModelFile(modelFile* file, char* buffer, std::size_t size);
 
 void closeModelFile(modelFile* file);
+
+// Bytes of the model file read in place, without a copy.
+struct mappedBytes {
+    const char* data = nullptr;
+    std::size_t size = 0;
+};
+
+// Maps up to `size` bytes of the file from `offset` on: fewer at the end of
+// the file, none past it. False where the file cannot be mapped (not a
+// regular file, or a platform that reads it in text mode); readModelFile
+// then reads it. Bytes that vanish while mapped, because the file shrinks
+// meanwhile, read as zeros instead of ending the process, and
+// modelFileShrank then tells so.
+bool mapModelFile(modelFile* file, std::uint64_t offset, std::size_t size,
+                  mappedBytes& bytes);
+
+void unmapModelFile(mappedBytes& bytes);
+
+// Whether mapped bytes have vanished since the file was opened.
+bool modelFileShrank();
 
 // Makes standard output safe to write (a closed pipe must not end the run)
 // and tells whether it is an interactive terminal.

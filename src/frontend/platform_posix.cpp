@@ -1,16 +1,22 @@
 #include "platform.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 struct modelFile {
     int descriptor;
+    bool regular;        // a regular file, which can be mapped
+    std::uint64_t size;  // its size when it was opened
 };
 
 modelFile* openModelFile(const pathChar* path) {
@@ -27,7 +33,9 @@ modelFile* openModelFile(const pathChar* path) {
 #ifdef POSIX_FADV_SEQUENTIAL
     posix_fadvise(descriptor, 0, 0, POSIX_FADV_SEQUENTIAL);
 #endif
-    return new modelFile{descriptor};
+    const bool regular = S_ISREG(status.st_mode) && status.st_size >= 0;
+    return new modelFile{descriptor, regular,
+                         regular ? static_cast<std::uint64_t>(status.st_size) : 0};
 }
 
 std::size_t readModelFile(modelFile* file, char* buffer, std::size_t size) {
@@ -37,6 +45,73 @@ std::size_t readModelFile(modelFile* file, char* buffer, std::size_t size) {
         if (errno != EINTR) return 0;
     }
 }
+
+namespace {
+
+// The mapping being read, for the bus-error handler: a file that shrinks
+// while mapped faults on the pages it lost.
+std::atomic<char*> mappedStart{nullptr};
+std::atomic<std::size_t> mappedLength{0};
+volatile std::sig_atomic_t shrank = 0;
+
+// A fault inside the mapping gets a page of zeros in place of the lost one,
+// and the reading goes on to end as if the file ended there. Any other bus
+// error is not ours: the default action ends the process as before.
+extern "C" void replaceLostPage(int, siginfo_t* info, void*) {
+    char* const start = mappedStart.load();
+    char* const address = static_cast<char*>(info->si_addr);
+    if (start != nullptr && address >= start && address < start + mappedLength.load()) {
+        const std::uintptr_t pageSize = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+        char* const page = reinterpret_cast<char*>(reinterpret_cast<std::uintptr_t>(address) &
+                                                   ~(pageSize - 1));
+        if (mmap(page, pageSize, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) !=
+            MAP_FAILED) {
+            shrank = 1;
+            return;
+        }
+    }
+    signal(SIGBUS, SIG_DFL);
+}
+
+}  // namespace
+
+bool mapModelFile(modelFile* file, std::uint64_t offset, std::size_t size,
+                  mappedBytes& bytes) {
+    if (!file->regular) return false;
+    bytes = mappedBytes{};
+    if (offset >= file->size) return true;
+    static const bool handled = [] {
+        struct sigaction action {};
+        action.sa_sigaction = replaceLostPage;
+        action.sa_flags = SA_SIGINFO;
+        sigemptyset(&action.sa_mask);
+        return sigaction(SIGBUS, &action, nullptr) == 0;
+    }();
+    if (!handled) return false;
+    // Mappings start on a page; the bytes before `offset` are mapped too
+    // and skipped.
+    const std::uint64_t pageSize = static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
+    const std::uint64_t start = offset - offset % pageSize;
+    const std::uint64_t length =
+        std::min<std::uint64_t>(offset - start + size, file->size - start);
+    if (length > SIZE_MAX || start > static_cast<std::uint64_t>(INT64_MAX)) return false;
+    void* const mapped = mmap(nullptr, static_cast<std::size_t>(length), PROT_READ, MAP_PRIVATE,
+                              file->descriptor, static_cast<off_t>(start));
+    if (mapped == MAP_FAILED) return false;
+    mappedLength.store(static_cast<std::size_t>(length));
+    mappedStart.store(static_cast<char*>(mapped));
+    bytes.data = static_cast<const char*>(mapped) + (offset - start);
+    bytes.size = static_cast<std::size_t>(length - (offset - start));
+    return true;
+}
+
+void unmapModelFile(mappedBytes& bytes) {
+    char* const start = mappedStart.exchange(nullptr);
+    if (start != nullptr) munmap(start, mappedLength.load());
+    bytes = mappedBytes{};
+}
+
+bool modelFileShrank() { return shrank != 0; }
 
 void closeModelFile(modelFile* file) {
     close(file->descriptor);

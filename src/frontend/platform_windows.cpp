@@ -26,6 +26,13 @@ void closeModelFile(modelFile* file) {
     delete file;
 }
 
+// Text mode turns CRLF into LF, which a mapping cannot do.
+bool mapModelFile(modelFile*, std::uint64_t, std::size_t, mappedBytes&) { return false; }
+
+void unmapModelFile(mappedBytes&) {}
+
+bool modelFileShrank() { return false; }
+
 bool prepareStandardOutput() { return _isatty(_fileno(stdout)) != 0; }
 
 void writeStandardOutput(const char* data, std::size_t size) {

@@ -53,7 +53,9 @@ std::size_t checkLines(std::string_view bytes, std::size_t scanned, face& polygo
                        console& out) {
     const char* const data = bytes.data();
     std::size_t lineStart = 0;
-    while (const void* found = std::memchr(data + scanned, '\n', bytes.size() - scanned)) {
+    while (scanned < bytes.size()) {  // an empty mapping has no address
+        const void* const found = std::memchr(data + scanned, '\n', bytes.size() - scanned);
+        if (found == nullptr) break;
         const std::size_t lineEnd =
             static_cast<std::size_t>(static_cast<const char*>(found) - data);
         checkLine(std::string_view(data + lineStart, lineEnd - lineStart), polygon,

@@ -8,6 +8,7 @@ struct modelFile {
     std::size_t size;
     std::size_t position;
     std::uint32_t state;
+    bool mappable;
 };
 
 namespace {
@@ -26,7 +27,8 @@ std::uint32_t nextState(std::uint32_t& state) {
 
 modelFile* openMemoryModel(const std::uint8_t* data, std::size_t size,
                            std::uint32_t readSizes) {
-    return new modelFile{data, size, 0, readSizes | 1u};
+    // Half the seeds read the file in place, as a regular file is read.
+    return new modelFile{data, size, 0, readSizes | 1u, (readSizes & 2u) != 0};
 }
 
 std::string takeStandardOutput() { return std::exchange(standardOutput, std::string()); }
@@ -44,6 +46,28 @@ std::size_t readModelFile(modelFile* file, char* buffer, std::size_t size) {
 }
 
 void closeModelFile(modelFile* file) { delete file; }
+
+// A window is a copy of exactly its bytes on the heap, so that a read past
+// its end is caught.
+bool mapModelFile(modelFile* file, std::uint64_t offset, std::size_t size,
+                  mappedBytes& bytes) {
+    if (!file->mappable) return false;
+    bytes = mappedBytes{};
+    if (offset >= file->size) return true;
+    const std::size_t length = std::min<std::uint64_t>(size, file->size - offset);
+    char* const copy = new char[length];
+    std::copy_n(file->data + offset, length, copy);
+    bytes.data = copy;
+    bytes.size = length;
+    return true;
+}
+
+void unmapModelFile(mappedBytes& bytes) {
+    delete[] bytes.data;
+    bytes = mappedBytes{};
+}
+
+bool modelFileShrank() { return false; }
 
 bool prepareStandardOutput() { return false; }
 

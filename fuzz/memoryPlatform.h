@@ -1,7 +1,8 @@
 // memoryPlatform: the platform layer of the fuzz targets. The model file is a
 // piece of memory handed out in reads of varying size, so that read blocks
-// and short reads end at every possible place in the lines; standard output
-// is collected in memory, and the pause does nothing.
+// and short reads end at every possible place in the lines, or, for half the
+// seeds, in mapped windows as a regular file is read; standard output is
+// collected in memory, and the pause does nothing.
 #pragma once
 
 #include <cstddef>
@@ -11,8 +12,8 @@
 #include "platform.h"
 
 // A model file over `size` bytes at `data` (not copied; they must outlive
-// it). `readSizes` seeds the sequence of read sizes: the same seed gives the
-// same reads. Close it with closeModelFile.
+// it). `readSizes` seeds the sequence of read sizes, and whether the file is
+// mapped instead: the same seed gives the same reads. Close it with closeModelFile.
 modelFile* openMemoryModel(const std::uint8_t* data, std::size_t size,
                            std::uint32_t readSizes);
 

@@ -10,12 +10,15 @@
 #include <string>
 #include <string_view>
 
+constexpr std::size_t outputBlockSize = std::size_t{1} << 18;
+
 struct console {
     std::string pending;  // whole lines only
     bool interactive = false;
+    // How much pending text is written at once: a line on a terminal, a
+    // block otherwise. One comparison per line of the model decides it.
+    std::size_t flushAt = outputBlockSize;
 };
-
-constexpr std::size_t outputBlockSize = std::size_t{1} << 18;
 
 console openConsole();
 
@@ -23,10 +26,7 @@ void flushConsole(console& out);
 
 // Writes what is pending if the terminal wants it now or a block is full.
 inline void flushIfDue(console& out) {
-    if (out.pending.size() >= outputBlockSize ||
-        (out.interactive && !out.pending.empty())) {
-        flushConsole(out);
-    }
+    if (out.pending.size() >= out.flushAt) flushConsole(out);
 }
 
 // Writes what is pending, then `text` and a line break. Allocates nothing,

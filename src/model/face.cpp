@@ -119,43 +119,51 @@ char* putDecimal(char* p, std::uint64_t value) {
     return put(p, std::string_view(begin, static_cast<std::size_t>(end - begin)));
 }
 
-// The decimal text of faceNumber, kept from one report to the next: the
-// number nearly always goes up by one, which is a carry through its last
-// digits instead of a division per digit. Right-aligned, so that a carry out
-// of the first digit only moves the start.
-struct decimalText {
+// "Wielokat #<faceNumber>", kept from one report to the next: the number
+// nearly always goes up by one, which is a carry through its last digits
+// instead of a division per digit. Right-aligned, so that a carry out of the
+// first digit only moves the start. The slack after the text lets it be
+// copied at a fixed width, without a call to copy a length known only now.
+constexpr std::size_t reportHeadWidth = reportStart.size() + maxDecimalDigits;
+
+struct reportHead {
     std::uint64_t number = 0;
-    std::size_t start = maxDecimalDigits;  // where the digits begin
-    char digits[maxDecimalDigits] = {};
+    std::size_t start = reportHeadWidth;  // where the text begins; none yet
+    char text[2 * reportHeadWidth] = {};  // ends at reportHeadWidth
 };
 
-decimalText faceNumberText;
+reportHead faceReportHead;
 
-// The text of faceNumber, up to date.
-std::string_view faceNumberDigits() {
-    decimalText& text = faceNumberText;
-    if (text.number + 1 == faceNumber && text.start != maxDecimalDigits) {
-        std::size_t i = maxDecimalDigits - 1;
-        while (text.digits[i] == '9' && i > text.start) text.digits[i--] = '0';
-        if (text.digits[i] != '9') {
-            ++text.digits[i];
+// Brings the text up to faceNumber.
+void updateReportHead(reportHead& head) {
+    constexpr std::size_t last = reportHeadWidth - 1;
+    const std::size_t firstDigit = head.start + reportStart.size();
+    if (head.number + 1 == faceNumber && head.start != reportHeadWidth) {
+        std::size_t i = last;
+        while (head.text[i] == '9' && i > firstDigit) head.text[i--] = '0';
+        if (head.text[i] != '9') {
+            ++head.text[i];
         } else {  // all nines: 999 becomes 1000, which needs a digit more
-            text.digits[i] = '0';
-            text.digits[--text.start] = '1';
+            head.text[i] = '0';
+            head.text[firstDigit - 1] = '1';
+            --head.start;
+            std::memcpy(head.text + head.start, reportStart.data(), reportStart.size());
         }
-        text.number = faceNumber;
-    } else if (text.number != faceNumber || text.start == maxDecimalDigits) {
-        char* const end = text.digits + maxDecimalDigits;
-        text.start = static_cast<std::size_t>(formatDecimal(faceNumber, end) - text.digits);
-        text.number = faceNumber;
+    } else if (head.number != faceNumber || head.start == reportHeadWidth) {
+        char* const digits = formatDecimal(faceNumber, head.text + reportHeadWidth);
+        head.start = static_cast<std::size_t>(digits - head.text) - reportStart.size();
+        std::memcpy(head.text + head.start, reportStart.data(), reportStart.size());
     }
-    return std::string_view(text.digits + text.start, maxDecimalDigits - text.start);
+    head.number = faceNumber;
 }
 
-// "Wielokat #<faceNumber>" at `p`.
+// "Wielokat #<faceNumber>" at `p`, which must have room for reportHeadWidth
+// bytes.
 char* putReportStart(char* p) {
-    p = put(p, reportStart);
-    return put(p, faceNumberDigits());
+    reportHead& head = faceReportHead;
+    updateReportHead(head);
+    std::memcpy(p, head.text + head.start, reportHeadWidth);
+    return p + (reportHeadWidth - head.start);
 }
 
 // The name may have any number of digits, so only the fixed part is put

@@ -21,21 +21,9 @@ void appendVertex(vertexList& list, const vertex& record) {
     *list.next++ = record;
 }
 
-// The three coordinates of the usual shape, one after another on a local
-// position; false, leaving the reader alone, when any is of another shape.
-bool readShortVertex(const lineReader& reader, vertex& record) {
-    if (reader.failed) return false;
-    const char* const begin = reader.text.data();
-    const char* const end = begin + reader.text.size();
-    const char* p = readShortFloat(begin, begin + reader.position, end, record.x);
-    if (p != nullptr) p = readShortFloat(begin, p, end, record.y);
-    if (p != nullptr) p = readShortFloat(begin, p, end, record.z);
-    return p != nullptr;
-}
-
 }  // namespace
 
-void readVertex(lineReader& reader) {
+void readVertexGenerally(lineReader& reader) {
     vertex record{};
     bool complete = readShortVertex(reader, record);
     if (!complete) {

@@ -50,7 +50,32 @@ inline bool isDefinedVertex(const vertexList& list, std::uint64_t number) {
                                number);
 }
 
+// The three coordinates of the usual shape, one after another on a local
+// position; false, leaving the reader alone, when any is of another shape.
+inline bool readShortVertex(const lineReader& reader, vertex& record) {
+    if (reader.failed) return false;
+    const char* const begin = reader.text.data();
+    const char* const end = begin + reader.text.size();
+    const char* p = readShortFloat(begin, begin + reader.position, end, record.x);
+    if (p != nullptr) p = readShortFloat(begin, p, end, record.y);
+    if (p != nullptr) p = readShortFloat(begin, p, end, record.z);
+    return p != nullptr;
+}
+
+// What readVertex does for every line it does not finish itself: other
+// shapes of coordinates, malformed records, a full chunk.
+void readVertexGenerally(lineReader& reader);
+
 // Reads the three coordinates after a "v" field and numbers the record.
 // Whatever follows the third coordinate is not read. Prints nothing.
-// Throws std::bad_alloc when the list cannot grow.
-void readVertex(lineReader& reader);
+// Throws std::bad_alloc when the list cannot grow. Inline for the usual
+// record, which needs no call.
+inline void readVertex(lineReader& reader) {
+    vertex record;
+    if (readShortVertex(reader, record) && vertices.next != vertices.limit) {
+        *vertices.next++ = record;
+        ++vertices.total;
+        return;
+    }
+    readVertexGenerally(reader);
+}

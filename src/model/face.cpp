@@ -42,7 +42,7 @@ std::string_view significantDigits(std::string_view digits) {
 // field's end within sixteen bytes, both found from one load. Leaves `p`
 // and `ref` alone and returns false for any other field, which the general
 // reading then takes.
-bool readShortReference(const char* const begin, const char*& p,
+inline bool readShortReference(const char* const begin, const char*& p,
                         const char* const end, reference& ref) {
     using namespace eightBytes;
     sixteen bytes;
@@ -215,10 +215,16 @@ void checkFace(lineReader& reader, face& polygon, std::string& report) {
     for (;;) {
         // The field before ended at white space: one byte of it is known.
         p += p != end && *p == ' ';
-        while (p != end && isWhiteSpace(static_cast<unsigned char>(*p))) ++p;
-        if (p == end) break;
         reference ref;
-        if (!readReference(begin, p, end, ref)) break;
+        ref.negative = false;
+        // Nearly every field starts right there with its digits; only the
+        // others are looked at byte by byte: more white space, a sign, a
+        // long index, the end of the line.
+        if (!readShortReference(begin, p, end, ref)) {
+            while (p != end && isWhiteSpace(static_cast<unsigned char>(*p))) ++p;
+            if (p == end) break;
+            if (!readReference(begin, p, end, ref)) break;
+        }
         const std::uint64_t number = resolve(ref, defined);
         if (!isDefinedVertex(vertices, number)) {
             reportInvalid(report, ref);

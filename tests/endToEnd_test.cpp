@@ -78,6 +78,9 @@ TEST(objcheck, ReadsEveryKindOfFile) {
         {"no final line feed after a vertex", "f 1\nv 0 0 0", invalid(1, "1")},
         {"CRLF", "v 0 0 0\r\nv 1 0 0\r\nf 1//1 2//1\r\nf 3//1\r\n", valid(1, 2) + invalid(2, "3")},
         {"lone CR is no line break", "v 0 0 0\rf 1\nf 1\n", valid(1, 1)},
+        {"vertex records with more after them",
+         "v 1 2 3 4\nv 1.5 2.5 3.5 # a note\nv 1 2 3e\nv 1 2 3\r\nf 1 2 -1 4\nf 3\n",
+         valid(1, 4) + invalid(2, "3")},
         {"NUL bytes", std::string("v 0 0 0\n\0\0\0\nf 1\0\n\0f 1\n", 22), valid(1, 1)},
         {"long line across blocks",
          "v 0 0 0\n# " + longField + "\nf 1 " + longField + " 1\nf 1\n",
@@ -125,6 +128,28 @@ TEST(objcheck, LinesAcrossMappedWindowsAreWhole) {
     }
     const programRun run = checkFile("windows.obj", model);
     EXPECT_EQ(run.output, asPrinted(reports + "\n") + pausePrompt);
+}
+
+TEST(objcheck, VertexRecordEndsOnlyAtItsLineFeed) {
+    // A vertex record of the usual shape is taken before its line feed is
+    // seen. Here one ends exactly where a 4 MiB mapped window does, with its
+    // line feed the first byte of the next; another is cut by a line feed
+    // after two coordinates. Either taken too early would shift the
+    // numbering by one.
+    const std::size_t window = std::size_t{1} << 22;
+    const std::string record = "v 4.5 5.5 6.5";
+    std::string model = "v 1.5 2.5 3.5\n";
+    while (model.size() + 100 < window - record.size()) model += "# filler line\n";
+    model += '#';
+    model.append(window - record.size() - model.size() - 1, ' ');
+    model += '\n';
+    model += record;
+    model += "\nf 2\nf 3\nv 1 2\n3\nf -1\nf 3 4\nv 1 2 3";
+    ASSERT_EQ(model.find('\n', window - record.size()), window);
+    const programRun run = checkFile("vertexEnds.obj", model);
+    EXPECT_EQ(run.output, asPrinted(valid(1, 1) + invalid(2, "3") + invalid(3, "-1") +
+                                    invalid(4, "3") + "\n") +
+                              pausePrompt);
 }
 
 TEST(objcheck, PauseIsThePlatformsOwn) {

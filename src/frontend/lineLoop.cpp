@@ -54,6 +54,28 @@ std::size_t checkLines(std::string_view bytes, std::size_t scanned, face& polygo
     const char* const data = bytes.data();
     std::size_t lineStart = 0;
     while (scanned < bytes.size()) {  // an empty mapping has no address
+        const char* const line = data + lineStart;
+        const std::size_t left = bytes.size() - lineStart;
+        // A vertex record of the usual shape is read before its end is
+        // known: its coordinates cannot hold a line feed, so the search for
+        // it starts after them, and nearly always finds it right there.
+        if (lineStart == scanned && left > 2 && line[0] == 'v' && line[1] == ' ') {
+            lineReader reader = makeLineReader(std::string_view(line, left));
+            reader.position = 1;
+            vertex record;
+            if (const char* const stop = readShortVertex(reader, record)) {
+                const std::size_t after = static_cast<std::size_t>(stop - data);
+                const char* const feed =
+                    after != bytes.size() && *stop == '\n'
+                        ? stop
+                        : static_cast<const char*>(
+                              std::memchr(stop, '\n', bytes.size() - after));
+                if (feed == nullptr) break;
+                addVertex(vertices, record);
+                lineStart = scanned = static_cast<std::size_t>(feed - data) + 1;
+                continue;
+            }
+        }
         const void* const found = std::memchr(data + scanned, '\n', bytes.size() - scanned);
         if (found == nullptr) break;
         const std::size_t lineEnd =

@@ -5,8 +5,6 @@
 
 vertexList vertices;
 
-namespace {
-
 void addChunk(vertexList& list) {
     // Either may throw; the list is unchanged until both have succeeded.
     std::unique_ptr<vertex[]> chunk = std::make_unique_for_overwrite<vertex[]>(vertexChunkSize);
@@ -16,16 +14,9 @@ void addChunk(vertexList& list) {
     list.limit = list.next + vertexChunkSize;
 }
 
-void appendVertex(vertexList& list, const vertex& record) {
-    if (list.next == list.limit) addChunk(list);
-    *list.next++ = record;
-}
-
-}  // namespace
-
 void readVertexGenerally(lineReader& reader) {
     vertex record{};
-    bool complete = readShortVertex(reader, record);
+    bool complete = readShortVertex(reader, record) != nullptr;
     if (!complete) {
         // A failed read leaves the reader failed, so the last result
         // speaks for all three.
@@ -34,11 +25,9 @@ void readVertexGenerally(lineReader& reader) {
         complete = readFloat(reader, record.z);
     }
     if (complete) {
-        appendVertex(vertices, record);
+        addVertex(vertices, record);
     } else {
         vertices.malformed.push_back(vertices.total + 1);
+        ++vertices.total;
     }
-    // Counted only once stored, so that running out of memory leaves the
-    // list as it was.
-    ++vertices.total;
 }

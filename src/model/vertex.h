@@ -50,20 +50,35 @@ inline bool isDefinedVertex(const vertexList& list, std::uint64_t number) {
                                number);
 }
 
+// Makes room for vertexChunkSize more records. Throws std::bad_alloc,
+// leaving the list as it was, when there is none.
+void addChunk(vertexList& list);
+
+// Numbers a correctly defined record and keeps it. Throws std::bad_alloc,
+// leaving the list as it was, when the list cannot grow.
+inline void addVertex(vertexList& list, const vertex& record) {
+    if (list.next == list.limit) addChunk(list);
+    *list.next++ = record;
+    // Counted only once stored, so that running out of memory leaves the
+    // list as it was.
+    ++list.total;
+}
+
 // The three coordinates of the usual shape, one after another on a local
-// position; false, leaving the reader alone, when any is of another shape.
-inline bool readShortVertex(const lineReader& reader, vertex& record) {
-    if (reader.failed) return false;
+// position: where the third ends, or null, leaving the reader alone, when
+// any is of another shape. The coordinates hold no white space but the one
+// space before each, so they never reach past a line feed.
+inline const char* readShortVertex(const lineReader& reader, vertex& record) {
+    if (reader.failed) return nullptr;
     const char* const begin = reader.text.data();
     const char* const end = begin + reader.text.size();
     const char* p = readShortFloat(begin, begin + reader.position, end, record.x);
     if (p != nullptr) p = readShortFloat(begin, p, end, record.y);
     if (p != nullptr) p = readShortFloat(begin, p, end, record.z);
-    return p != nullptr;
+    return p;
 }
 
-// What readVertex does for every line it does not finish itself: other
-// shapes of coordinates, malformed records, a full chunk.
+// What readVertex does for every record of another shape.
 void readVertexGenerally(lineReader& reader);
 
 // Reads the three coordinates after a "v" field and numbers the record.
@@ -72,10 +87,9 @@ void readVertexGenerally(lineReader& reader);
 // record, which needs no call.
 inline void readVertex(lineReader& reader) {
     vertex record;
-    if (readShortVertex(reader, record) && vertices.next != vertices.limit) {
-        *vertices.next++ = record;
-        ++vertices.total;
-        return;
+    if (readShortVertex(reader, record) != nullptr) {
+        addVertex(vertices, record);
+    } else {
+        readVertexGenerally(reader);
     }
-    readVertexGenerally(reader);
 }

@@ -130,25 +130,37 @@ TEST(objcheck, LinesAcrossMappedWindowsAreWhole) {
     EXPECT_EQ(run.output, asPrinted(reports + "\n") + pausePrompt);
 }
 
-TEST(objcheck, VertexRecordEndsOnlyAtItsLineFeed) {
-    // A vertex record of the usual shape is taken before its line feed is
-    // seen. Here one ends exactly where a 4 MiB mapped window does, with its
-    // line feed the first byte of the next; another is cut by a line feed
-    // after two coordinates. Either taken too early would shift the
-    // numbering by one.
-    const std::size_t window = std::size_t{1} << 22;
-    const std::string record = "v 4.5 5.5 6.5";
-    std::string model = "v 1.5 2.5 3.5\n";
-    while (model.size() + 100 < window - record.size()) model += "# filler line\n";
+// Pads `model` with a comment line so that the next `record` ends at `at`,
+// its line feed the byte at `at`.
+void padUntilRecordEndsAt(std::string& model, std::size_t at, const std::string& record) {
     model += '#';
-    model.append(window - record.size() - model.size() - 1, ' ');
+    model.append(at - record.size() - model.size() - 1, ' ');
     model += '\n';
     model += record;
-    model += "\nf 2\nf 3\nv 1 2\n3\nf -1\nf 3 4\nv 1 2 3";
-    ASSERT_EQ(model.find('\n', window - record.size()), window);
-    const programRun run = checkFile("vertexEnds.obj", model);
-    EXPECT_EQ(run.output, asPrinted(valid(1, 1) + invalid(2, "3") + invalid(3, "-1") +
-                                    invalid(4, "3") + "\n") +
+    model += '\n';
+}
+
+TEST(objcheck, RecordsEndOnlyAtTheirLineFeed) {
+    // A vertex record of the usual shape is taken before its line feed is
+    // seen. Here one ends exactly where a 4 MiB mapped window does, with its
+    // line feed the first byte of the next window, which starts at that
+    // record; a polygon record then ends where that window does. A vertex
+    // record cut by a line feed after two coordinates follows. Any of them
+    // taken too early would shift the numbering or repeat a report.
+    const std::size_t window = std::size_t{1} << 22;
+    const std::string vertexRecord = "v 4.5 5.5 6.5";
+    const std::string faceRecord = "f 1 -1 2";
+    std::string model = "v 1.5 2.5 3.5\n";
+    padUntilRecordEndsAt(model, window, vertexRecord);
+    model += "f 2\nf 3\n";
+    const std::size_t secondWindowEnd = window - vertexRecord.size() + window;
+    padUntilRecordEndsAt(model, secondWindowEnd, faceRecord);
+    model += "v 1 2\n3\nf -1\nf 3 4\nv 1 2 3";
+    ASSERT_EQ(model.find('\n', window - vertexRecord.size()), window);
+    ASSERT_EQ(model.find('\n', secondWindowEnd - faceRecord.size()), secondWindowEnd);
+    const programRun run = checkFile("recordEnds.obj", model);
+    EXPECT_EQ(run.output, asPrinted(valid(1, 1) + invalid(2, "3") + valid(3, 3) +
+                                    invalid(4, "-1") + invalid(5, "3") + "\n") +
                               pausePrompt);
 }
 

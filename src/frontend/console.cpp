@@ -6,8 +6,7 @@
 
 console openConsole() {
     console out;
-    out.interactive = prepareStandardOutput();
-    if (out.interactive) out.flushAt = 1;
+    if (prepareStandardOutput()) out.flushAt = 1;
     // Room for a full block and a few long reports beyond it. Without it the
     // run still works, growing the buffer as reports come.
     try {

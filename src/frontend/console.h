@@ -14,9 +14,8 @@ constexpr std::size_t outputBlockSize = std::size_t{1} << 18;
 
 struct console {
     std::string pending;  // whole lines only
-    bool interactive = false;
-    // How much pending text is written at once: a line on a terminal, a
-    // block otherwise. One comparison per line of the model decides it.
+    // How much pending text is written at once: a line on an interactive
+    // terminal, a block otherwise. One comparison per line decides it.
     std::size_t flushAt = outputBlockSize;
 };
 

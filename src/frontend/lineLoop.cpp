@@ -46,42 +46,52 @@ void checkLine(std::string_view line, face& polygon, std::string& report) {
 
 namespace {
 
+// The line feed at or after `p`, or null when there is none before `end`.
+// After a vertex record's coordinates, it is nearly always the next byte.
+const char* lineFeedFrom(const char* p, const char* end) {
+    if (p != end && *p == '\n') return p;
+    return static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+}
+
 // Hands every line of `bytes` to checkLine; returns where the unfinished
 // last line starts. The first `scanned` bytes are known to hold no line
 // feed, so that a long line is not searched again with every read.
+//
+// A vertex record ("v " at the start of the line) is read before its line
+// feed is found: coordinates of the usual shape cannot hold one, so the
+// search for it starts after the third, which is nearly always right before
+// it. The record is kept only once its line feed is found; one cut by the
+// end of `bytes` is left for the next call, which has its whole line.
 std::size_t checkLines(std::string_view bytes, std::size_t scanned, face& polygon,
                        console& out) {
     const char* const data = bytes.data();
+    const char* const end = data + bytes.size();
     std::size_t lineStart = 0;
     while (scanned < bytes.size()) {  // an empty mapping has no address
         const char* const line = data + lineStart;
-        const std::size_t left = bytes.size() - lineStart;
-        // A vertex record of the usual shape is read before its end is
-        // known: its coordinates cannot hold a line feed, so the search for
-        // it starts after them, and nearly always finds it right there.
-        if (lineStart == scanned && left > 2 && line[0] == 'v' && line[1] == ' ') {
-            lineReader reader = makeLineReader(std::string_view(line, left));
+        if (lineStart == scanned && end - line > 2 && line[0] == 'v' && line[1] == ' ') {
+            lineReader reader = makeLineReader(std::string_view(line, bytes.size() - lineStart));
             reader.position = 1;
             vertex record;
-            if (const char* const stop = readShortVertex(reader, record)) {
-                const std::size_t after = static_cast<std::size_t>(stop - data);
-                const char* const feed =
-                    after != bytes.size() && *stop == '\n'
-                        ? stop
-                        : static_cast<const char*>(
-                              std::memchr(stop, '\n', bytes.size() - after));
-                if (feed == nullptr) break;
+            const char* const stop = readShortVertex(reader, record);
+            const char* const feed = lineFeedFrom(stop != nullptr ? stop : line, end);
+            if (feed == nullptr) break;
+            if (stop != nullptr) {
                 addVertex(vertices, record);
-                lineStart = scanned = static_cast<std::size_t>(feed - data) + 1;
-                continue;
+            } else {
+                lineReader whole = makeLineReader(
+                    std::string_view(line, static_cast<std::size_t>(feed - line)));
+                whole.position = 1;
+                readVertexGenerally(whole);
             }
+            lineStart = scanned = static_cast<std::size_t>(feed - data) + 1;
+            continue;
         }
-        const void* const found = std::memchr(data + scanned, '\n', bytes.size() - scanned);
-        if (found == nullptr) break;
-        const std::size_t lineEnd =
-            static_cast<std::size_t>(static_cast<const char*>(found) - data);
-        checkLine(std::string_view(data + lineStart, lineEnd - lineStart), polygon,
-                  out.pending);
+        const char* const feed = static_cast<const char*>(
+            std::memchr(data + scanned, '\n', bytes.size() - scanned));
+        if (feed == nullptr) break;
+        const std::size_t lineEnd = static_cast<std::size_t>(feed - data);
+        checkLine(std::string_view(line, lineEnd - lineStart), polygon, out.pending);
         flushIfDue(out);
         lineStart = scanned = lineEnd + 1;
     }

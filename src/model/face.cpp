@@ -122,19 +122,23 @@ char* putDecimal(char* p, std::uint64_t value) {
 // "Wielokat #<faceNumber>", kept from one report to the next: the number
 // nearly always goes up by one, which is a carry through its last digits
 // instead of a division per digit. Right-aligned, so that a carry out of the
-// first digit only moves the start. The slack after the text lets it be
-// copied at a fixed width, without a call to copy a length known only now.
+// first digit only moves the start. Right after it stands the rest of a
+// valid report for the last vertex count, which in a mesh seldom changes:
+// the usual report is then one append of text that is already there.
 constexpr std::size_t reportHeadWidth = reportStart.size() + maxDecimalDigits;
+constexpr std::size_t validTailWidth = validMiddle.size() + maxDecimalDigits + validEnd.size();
 
 struct reportHead {
     std::uint64_t number = 0;
     std::size_t start = reportHeadWidth;  // where the text begins; none yet
-    char text[2 * reportHeadWidth] = {};  // ends at reportHeadWidth
+    std::uint64_t tailCount = 0;          // the vertex count the tail names
+    std::size_t tailLength = 0;           // none yet
+    char text[reportHeadWidth + validTailWidth] = {};  // head ends at reportHeadWidth
 };
 
 reportHead faceReportHead;
 
-// Brings the text up to faceNumber.
+// Brings the head up to faceNumber.
 void updateReportHead(reportHead& head) {
     constexpr std::size_t last = reportHeadWidth - 1;
     const std::size_t firstDigit = head.start + reportStart.size();
@@ -158,7 +162,8 @@ void updateReportHead(reportHead& head) {
 }
 
 // "Wielokat #<faceNumber>" at `p`, which must have room for reportHeadWidth
-// bytes.
+// bytes: copied at that fixed width, without a call for a length known only
+// now.
 char* putReportStart(char* p) {
     reportHead& head = faceReportHead;
     updateReportHead(head);
@@ -187,20 +192,18 @@ void reportInvalid(std::string& report, const reference& ref) {
     report.append(invalidEnd.data(), invalidEnd.size());
 }
 
-// The line is put together on the stack and appended at once: one append per
-// polygon instead of five.
 void reportValid(std::string& report, std::uint64_t vertexTotal) {
-    char line[reportStart.size() + maxDecimalDigits + validMiddle.size() +
-              maxDecimalDigits + validEnd.size()];
-    char* p = putReportStart(line);
-    p = put(p, validMiddle);
-    if (vertexTotal < 10) {
-        *p++ = static_cast<char>('0' + vertexTotal);
-    } else {
+    reportHead& head = faceReportHead;
+    updateReportHead(head);
+    if (head.tailLength == 0 || head.tailCount != vertexTotal) {
+        char* const tail = head.text + reportHeadWidth;
+        char* p = put(tail, validMiddle);
         p = putDecimal(p, vertexTotal);
+        p = put(p, validEnd);
+        head.tailCount = vertexTotal;
+        head.tailLength = static_cast<std::size_t>(p - tail);
     }
-    p = put(p, validEnd);
-    report.append(line, static_cast<std::size_t>(p - line));
+    report.append(head.text + head.start, reportHeadWidth - head.start + head.tailLength);
 }
 
 }  // namespace

@@ -16,15 +16,11 @@ void addChunk(vertexList& list) {
 
 void readVertexGenerally(lineReader& reader) {
     vertex record{};
-    bool complete = readShortVertex(reader, record) != nullptr;
-    if (!complete) {
-        // A failed read leaves the reader failed, so the last result
-        // speaks for all three.
-        readFloat(reader, record.x);
-        readFloat(reader, record.y);
-        complete = readFloat(reader, record.z);
-    }
-    if (complete) {
+    // A failed read leaves the reader failed, so the last result speaks for
+    // all three.
+    readFloat(reader, record.x);
+    readFloat(reader, record.y);
+    if (readFloat(reader, record.z)) {
         addVertex(vertices, record);
     } else {
         vertices.malformed.push_back(vertices.total + 1);

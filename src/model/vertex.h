@@ -78,7 +78,7 @@ inline const char* readShortVertex(const lineReader& reader, vertex& record) {
     return p;
 }
 
-// What readVertex does for every record of another shape.
+// readVertex for a record whose coordinates readShortVertex did not take.
 void readVertexGenerally(lineReader& reader);
 
 // Reads the three coordinates after a "v" field and numbers the record.

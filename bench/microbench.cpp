@@ -83,11 +83,6 @@ const lines& faceLines() {
     return model;
 }
 
-void startModel() {
-    vertices = vertexList{};
-    faceNumber = 1;
-}
-
 void vertexRecords(benchmark::State& state) {
     const lines& model = vertexLines();
     face polygon;

@@ -11,12 +11,12 @@
 #include <string>
 #include <string_view>
 
+#include "blockSizes.h"
 #include "console.h"
 #include "face.h"
 #include "lineLoop.h"
 #include "memoryPlatform.h"
 #include "checkDocument.h"
-#include "vertex.h"
 
 namespace {
 
@@ -33,12 +33,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint32_t hash = hashOf(data, size);
     if (hash % 32 == 0) {
         // The fuzzer's inputs are short; a run longer than a read block
-        // (256 KiB) makes the line buffer grow, with the fuzzed bytes around
-        // it. Rare, because such an input costs a hundred ordinary ones.
+        // makes the line buffer grow, with the fuzzed bytes around it. Rare,
+        // because such an input costs a hundred ordinary ones.
         static const char fillers[] = {' ', '1', '0', 'x', '\t', '/', '\n', '\0'};
         const std::size_t at = size == 0 ? 0 : (hash >> 8) % (size + 1);
-        document.insert(at, (std::size_t{1} << 18) + 1 + (hash >> 5) % 4096,
-                        fillers[(hash >> 20) % 8]);
+        document.insert(at, readBlockSize + 1 + (hash >> 5) % 4096, fillers[(hash >> 20) % 8]);
     }
 
     const std::string expected = checkDocument(document);

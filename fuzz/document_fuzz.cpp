@@ -18,7 +18,6 @@
 #include "checkDocument.h"
 #include "face.h"
 #include "lineLoop.h"
-#include "vertex.h"
 
 namespace {
 

@@ -8,12 +8,6 @@
 
 #include "face.h"
 #include "lineLoop.h"
-#include "vertex.h"
-
-inline void startModel() {
-    vertices = vertexList{};
-    faceNumber = 1;
-}
 
 inline std::string checkDocument(std::string_view document) {
     startModel();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "blockSizes.h"
 #include "reports.h"
 #include "runProgram.h"
 
@@ -69,7 +70,10 @@ struct fileCase {
 };
 
 TEST(objcheck, ReadsEveryKindOfFile) {
-    const std::string longField(3000000, '7');
+    // Longer than many read blocks; two of them do not fit one window.
+    const std::string longField(mapWindowSize * 3 / 4 - mapWindowSize / 64, '7');
+    ASSERT_GT(longField.size(), 8 * readBlockSize);
+    ASSERT_GT(2 * longField.size(), mapWindowSize);
     const fileCase cases[] = {
         {"empty", "", ""},
         {"only other records", "# comment\nvn 0 0 1\nvt 0 0\ng group\no object\n", ""},
@@ -85,8 +89,8 @@ TEST(objcheck, ReadsEveryKindOfFile) {
         {"long line across blocks",
          "v 0 0 0\n# " + longField + "\nf 1 " + longField + " 1\nf 1\n",
          invalid(1, longField) + valid(2, 1)},
-        {"long last line without line feed", "v 0 0 0\nf" + std::string(1000000, ' ') + "1",
-         valid(1, 1)},
+        {"long last line without line feed",
+         "v 0 0 0\nf" + std::string(4 * readBlockSize - 576, ' ') + "1", valid(1, 1)},
     };
     for (const fileCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -109,6 +113,7 @@ TEST(objcheck, LinesAcrossReadBlocksAreWhole) {
             reports += i % 999 == 0 ? invalid(faces, std::to_string(i + 1)) : valid(faces, 3);
         }
     }
+    ASSERT_GT(model.size(), 4 * readBlockSize);
     const programRun run = checkFile("blocks.obj", model);
     EXPECT_EQ(run.output, asPrinted(reports + "\n") + pausePrompt);
 }
@@ -118,10 +123,14 @@ TEST(objcheck, LinesAcrossMappedWindowsAreWhole) {
     // regular file is read in, then short lines again.
     std::string model;
     for (int i = 0; i < 400000; ++i) model += "v 1.5 -2.5 3e1\n";
+    ASSERT_GT(model.size(), mapWindowSize);
+    const std::size_t references = mapWindowSize + mapWindowSize / 14;
     model += "f";
-    for (int i = 0; i < 4500000; ++i) model += " 1";
+    for (std::size_t i = 0; i < references; ++i) model += " 1";
     model += "\n";
-    std::string reports = valid(1, 4500000);
+    const std::size_t longLine = 1 + 2 * references;
+    ASSERT_GT(longLine, 2 * mapWindowSize);
+    std::string reports = valid(1, references);
     for (int i = 2; i <= 300000; ++i) {
         model += i % 1000 == 0 ? "f 1 400001\n" : "f -1 400000\n";
         reports += i % 1000 == 0 ? invalid(i, "400001") : valid(i, 2);
@@ -142,12 +151,12 @@ void padUntilRecordEndsAt(std::string& model, std::size_t at, const std::string&
 
 TEST(objcheck, RecordsEndOnlyAtTheirLineFeed) {
     // A vertex record of the usual shape is taken before its line feed is
-    // seen. Here one ends exactly where a 4 MiB mapped window does, with its
+    // seen. Here one ends exactly where a mapped window does, with its
     // line feed the first byte of the next window, which starts at that
     // record; a polygon record then ends where that window does. A vertex
     // record cut by a line feed after two coordinates follows. Any of them
     // taken too early would shift the numbering or repeat a report.
-    const std::size_t window = std::size_t{1} << 22;
+    const std::size_t window = mapWindowSize;
     const std::string vertexRecord = "v 4.5 5.5 6.5";
     const std::string faceRecord = "f 1 -1 2";
     std::string model = "v 1.5 2.5 3.5\n";

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-constexpr std::size_t outputBlockSize = std::size_t{1} << 18;
+#include "blockSizes.h"
 
 struct console {
     std::string pending;  // whole lines only

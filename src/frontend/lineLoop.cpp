@@ -7,20 +7,10 @@
 #include <stdexcept>
 #include <vector>
 
+#include "../model/lineFeed.h"
 #include "../model/lineReader.h"
 #include "../model/vertex.h"
-
-namespace {
-
-// Large enough that the system calls vanish in the parsing time; the buffer
-// only grows beyond it for a line longer than a block.
-constexpr std::size_t readBlockSize = std::size_t{1} << 18;
-
-// Mapped windows: large enough that mapping them costs nothing next to
-// reading them, small enough to add little to the memory the run holds.
-constexpr std::size_t mapWindowSize = std::size_t{1} << 22;
-
-}  // namespace
+#include "blockSizes.h"
 
 void checkLine(std::string_view line, face& polygon, std::string& report) {
     if (line.empty()) return;
@@ -46,49 +36,25 @@ void checkLine(std::string_view line, face& polygon, std::string& report) {
 
 namespace {
 
-// The line feed at or after `p`, or null when there is none before `end`.
-// After a vertex record's coordinates, it is nearly always the next byte.
-const char* lineFeedFrom(const char* p, const char* end) {
-    if (p != end && *p == '\n') return p;
-    return static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
-}
-
 // Hands every line of `bytes` to checkLine; returns where the unfinished
 // last line starts. The first `scanned` bytes are known to hold no line
-// feed, so that a long line is not searched again with every read.
-//
-// A vertex record ("v " at the start of the line) is read before its line
-// feed is found: coordinates of the usual shape cannot hold one, so the
-// search for it starts after the third, which is nearly always right before
-// it. The record is kept only once its line feed is found; one cut by the
-// end of `bytes` is left for the next call, which has its whole line.
-std::size_t checkLines(std::string_view bytes, std::size_t scanned, face& polygon,
+// feed, so that a long line is not searched again with every read. A line
+// not searched yet may be a vertex record, which the model reads straight
+// from the bytes, before its line feed is known.
+std::size_t checkBlock(std::string_view bytes, std::size_t scanned, face& polygon,
                        console& out) {
     const char* const data = bytes.data();
     const char* const end = data + bytes.size();
     std::size_t lineStart = 0;
     while (scanned < bytes.size()) {  // an empty mapping has no address
         const char* const line = data + lineStart;
-        if (lineStart == scanned && end - line > 2 && line[0] == 'v' && line[1] == ' ') {
-            lineReader reader = makeLineReader(std::string_view(line, bytes.size() - lineStart));
-            reader.position = 1;
-            vertex record;
-            const char* const stop = readShortVertex(reader, record);
-            const char* const feed = lineFeedFrom(stop != nullptr ? stop : line, end);
-            if (feed == nullptr) break;
-            if (stop != nullptr) {
-                addVertex(vertices, record);
-            } else {
-                lineReader whole = makeLineReader(
-                    std::string_view(line, static_cast<std::size_t>(feed - line)));
-                whole.position = 1;
-                readVertexGenerally(whole);
+        if (lineStart == scanned) {
+            if (const char* const feed = readVertexLine(line, end)) {
+                lineStart = scanned = static_cast<std::size_t>(feed - data) + 1;
+                continue;
             }
-            lineStart = scanned = static_cast<std::size_t>(feed - data) + 1;
-            continue;
         }
-        const char* const feed = static_cast<const char*>(
-            std::memchr(data + scanned, '\n', bytes.size() - scanned));
+        const char* const feed = findLineFeed(data + scanned, end);
         if (feed == nullptr) break;
         const std::size_t lineEnd = static_cast<std::size_t>(feed - data);
         checkLine(std::string_view(line, lineEnd - lineStart), polygon, out.pending);
@@ -115,7 +81,7 @@ bool checkMappedModel(modelFile* file, face& polygon, console& out) {
         }
         const std::string_view text(bytes.data, bytes.size);
         const bool last = bytes.size < window;
-        const std::size_t lineStart = checkLines(text, scanned, polygon, out);
+        const std::size_t lineStart = checkBlock(text, scanned, polygon, out);
         // Bytes lost to a shrinking file read as zeros: no line is taken
         // from them, and the file ends there.
         const bool lost = modelFileShrank();
@@ -147,7 +113,7 @@ void checkReadModel(modelFile* file, face& polygon, console& out) {
         const std::size_t scanned = filled;  // the unfinished line, searched before
         filled += got;
         const std::size_t lineStart =
-            checkLines(std::string_view(buffer.data(), filled), scanned, polygon, out);
+            checkBlock(std::string_view(buffer.data(), filled), scanned, polygon, out);
         // Keep the unfinished line at the front and read more after it.
         std::memmove(buffer.data(), buffer.data() + lineStart, filled - lineStart);
         filled -= lineStart;

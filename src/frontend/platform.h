@@ -37,7 +37,9 @@ struct mappedBytes {
 // regular file, or a platform that reads it in text mode); readModelFile
 // then reads it. Bytes that vanish while mapped, because the file shrinks
 // meanwhile, read as zeros instead of ending the process, and
-// modelFileShrank then tells so.
+// modelFileShrank then tells so. One mapping at a time: each must be
+// unmapped before the next is made, for the handler of vanishing bytes
+// watches only the latest.
 bool mapModelFile(modelFile* file, std::uint64_t offset, std::size_t size,
                   mappedBytes& bytes);
 

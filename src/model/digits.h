@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "eightBytes.h"
 
@@ -58,6 +59,12 @@ inline std::uint64_t valueOfEight(std::uint64_t values) {
 }  // namespace digitDetail
 
 inline bool isDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
+
+// A run of digits without its leading zeros; empty for zero.
+inline std::string_view significantDigits(std::string_view digits) {
+    const std::size_t first = digits.find_first_not_of('0');
+    return first == std::string_view::npos ? std::string_view() : digits.substr(first);
+}
 
 // Moves `p` past the digits that start there, adds them to `value`
 // (value * 10^count + digits) and returns how many there were. Every byte

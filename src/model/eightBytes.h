@@ -43,18 +43,20 @@ inline std::uint64_t loadTail(const char* end, std::ptrdiff_t count) {
     return load(end - 8) >> (8 * (8 - count));
 }
 
-// The sixteen bytes from `p` as two words, the bytes past `end` read as
-// zeros; false when there is no byte at `p`. `begin` is the start of the
-// line; every byte from it to `end` may be read. Near the end of a line its
-// last sixteen bytes are taken and shifted, so that the last field of a line
-// is read the same quick way as the others.
-struct sixteen {
+// Sixteen bytes of a line as two words: the first eight in `low`.
+struct sixteenBytes {
     std::uint64_t low;
     std::uint64_t high;
 };
 
+// The sixteen bytes from `p`, the bytes past `end` read as zeros; false
+// when there is no byte at `p`. `begin` is the start of the line; every byte
+// from it to `end` may be read. Near the end of a line its last sixteen
+// bytes are taken and shifted, so that the last field of a line is read the
+// same quick way as the others.
+
 inline bool loadSixteen(const char* begin, const char* p, const char* end,
-                        sixteen& bytes) {
+                        sixteenBytes& bytes) {
     const std::ptrdiff_t left = end - p;
     if (left >= 16) {
         bytes.low = load(p);

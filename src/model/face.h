@@ -1,4 +1,4 @@
-// face: the check of one polygon record and its report line.
+// face: the check of one polygon record.
 //
 // Each field after the "f" is one vertex reference. It must begin with the
 // vertex index, an optional sign and one or more decimal digits; the rest of
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "lineReader.h"
+#include "report.h"
 
 struct face {
     // The vertex numbers the polygon's references resolved to, in order.
@@ -23,6 +24,12 @@ struct face {
 
 // The number of the next polygon report, from 1; never wraps.
 extern std::uint64_t faceNumber;
+
+// The text of the last polygon report, kept for the next one.
+extern reportText faceReports;
+
+// A new model: no vertex records yet, the next polygon report numbered 1.
+void startModel();
 
 // Checks the references after an "f" field against `vertices`, appends
 // exactly one report line (ending in '\n') to `report`, and advances

@@ -75,8 +75,8 @@ bool readToken(lineReader& reader, std::string_view& field);
 // seen. Characters after the number stay for the next read. The value is the
 // nearest 32-bit float; a magnitude beyond the largest finite float fails,
 // one below the smallest becomes a subnormal or zero and succeeds.
-// Inline, with only the usual shape read here: it runs three times for
-// every vertex record.
+// Inline, with only the usual shape read here and every other left to
+// readFloatGenerally.
 bool readFloat(lineReader& reader, float& value);
 
 // Any number, the way readFloat reads it, from the reader's position on.

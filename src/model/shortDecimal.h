@@ -47,7 +47,7 @@ inline shortDecimal readShortDecimal(const char* const begin, const char* const 
     using digitDetail::notDigitsUpToHighByte;
     using digitDetail::valueOfEight;
     shortDecimal result{0, 0, nullptr};
-    eightBytes::sixteen bytes;
+    eightBytes::sixteenBytes bytes;
     if (!eightBytes::loadSixteen(begin, p, end, bytes)) return result;
     // Digits become 0 to 9; the zero bytes past the end are no digits.
     const std::uint64_t low = bytes.low ^ (everyByte * '0');

@@ -11,8 +11,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
+#include "lineFeed.h"
 #include "lineReader.h"
 
 struct vertex {
@@ -64,15 +66,14 @@ inline void addVertex(vertexList& list, const vertex& record) {
     ++list.total;
 }
 
-// The three coordinates of the usual shape, one after another on a local
-// position: where the third ends, or null, leaving the reader alone, when
-// any is of another shape. The coordinates hold no white space but the one
-// space before each, so they never reach past a line feed.
-inline const char* readShortVertex(const lineReader& reader, vertex& record) {
-    if (reader.failed) return nullptr;
-    const char* const begin = reader.text.data();
-    const char* const end = begin + reader.text.size();
-    const char* p = readShortFloat(begin, begin + reader.position, end, record.x);
+// The three coordinates of the usual shape, one after another from `p`:
+// where the third ends, or null when any is of another shape. Every byte
+// from `begin` to `end` may be read, and they may run on past the line: the
+// coordinates hold no white space but the one space before each, so they
+// never reach past a line feed.
+inline const char* readShortVertex(const char* const begin, const char* p,
+                                   const char* const end, vertex& record) {
+    p = readShortFloat(begin, p, end, record.x);
     if (p != nullptr) p = readShortFloat(begin, p, end, record.y);
     if (p != nullptr) p = readShortFloat(begin, p, end, record.z);
     return p;
@@ -87,9 +88,36 @@ void readVertexGenerally(lineReader& reader);
 // record, which needs no call.
 inline void readVertex(lineReader& reader) {
     vertex record;
-    if (readShortVertex(reader, record) != nullptr) {
+    const char* const begin = reader.text.data();
+    if (!reader.failed &&
+        readShortVertex(begin, begin + reader.position, begin + reader.text.size(), record)) {
         addVertex(vertices, record);
     } else {
         readVertexGenerally(reader);
     }
+}
+
+// The vertex record that a line starting at `line` holds, if it starts with
+// "v ", read in bytes that may run on past the line up to `available`: the
+// usual record is read before its line feed is searched for, which then
+// nearly always is the next byte. Returns the line feed that ends the line,
+// with the record numbered and kept; or null, with nothing changed, when the
+// line does not start with "v " or has no line feed before `available`,
+// so that the caller hands over the whole line once it has it.
+inline const char* readVertexLine(const char* const line, const char* const available) {
+    if (available - line <= 2 || line[0] != 'v' || line[1] != ' ') return nullptr;
+    vertex record;
+    const char* const stop = readShortVertex(line, line + 1, available, record);
+    const char* const from = stop != nullptr ? stop : line;
+    const char* const feed =
+        from != available && *from == '\n' ? from : findLineFeed(from, available);
+    if (feed == nullptr) return nullptr;
+    if (stop != nullptr) {
+        addVertex(vertices, record);
+    } else {
+        lineReader whole = makeLineReader(std::string_view(line, static_cast<std::size_t>(feed - line)));
+        whole.position = 1;
+        readVertexGenerally(whole);
+    }
+    return feed;
 }

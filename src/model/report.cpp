@@ -1,0 +1,95 @@
+#include "report.h"
+
+#include <cstring>
+
+#include "digits.h"
+
+using namespace reportDetail;
+
+namespace {
+
+constexpr std::string_view invalidMiddle = " jest niepoprawny! Wierzcholek o indeksie ";
+constexpr std::string_view invalidEnd = " nie zostal wczesniej poprawnie zdefiniowany!\n";
+
+char* formatDecimal(std::uint64_t value, char* end) {
+    char* p = end;
+    do {
+        *--p = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    return p;
+}
+
+char* put(char* p, std::string_view text) {
+    std::memcpy(p, text.data(), text.size());
+    return p + text.size();
+}
+
+char* putDecimal(char* p, std::uint64_t value) {
+    char digits[maxDecimalDigits];
+    char* const end = digits + maxDecimalDigits;
+    const char* const begin = formatDecimal(value, end);
+    return put(p, std::string_view(begin, static_cast<std::size_t>(end - begin)));
+}
+
+// Brings "Wielokat #<n>" up to `number`.
+void updateHead(reportText& kept, std::uint64_t number) {
+    constexpr std::size_t last = headWidth - 1;
+    const std::size_t firstDigit = kept.start + start.size();
+    if (kept.number + 1 == number && kept.start != headWidth) {
+        std::size_t i = last;
+        while (kept.text[i] == '9' && i > firstDigit) kept.text[i--] = '0';
+        if (kept.text[i] != '9') {
+            ++kept.text[i];
+        } else {  // all nines: 999 becomes 1000, which needs a digit more
+            kept.text[i] = '0';
+            kept.text[firstDigit - 1] = '1';
+            --kept.start;
+            std::memcpy(kept.text + kept.start, start.data(), start.size());
+        }
+    } else if (kept.number != number || kept.start == headWidth) {
+        char* const digits = formatDecimal(number, kept.text + headWidth);
+        kept.start = static_cast<std::size_t>(digits - kept.text) - start.size();
+        std::memcpy(kept.text + kept.start, start.data(), start.size());
+    }
+    kept.number = number;
+}
+
+}  // namespace
+
+void reportValid(reportText& kept, std::uint64_t number, std::uint64_t vertexTotal,
+                 std::string& report) {
+    updateHead(kept, number);
+    if (kept.tailLength == 0 || kept.tailCount != vertexTotal) {
+        char* const tail = kept.text + headWidth;
+        char* p = put(tail, validMiddle);
+        p = putDecimal(p, vertexTotal);
+        p = put(p, validEnd);
+        kept.tailCount = vertexTotal;
+        kept.tailLength = static_cast<std::size_t>(p - tail);
+    }
+    report.append(kept.text + kept.start, headWidth - kept.start + kept.tailLength);
+}
+
+void reportInvalid(reportText& kept, std::uint64_t number, bool negative,
+                   std::string_view digits, std::string& report) {
+    // The index may have any number of digits, so only the fixed part is put
+    // together here, copied at the head's full width: no call for a length
+    // known only now.
+    updateHead(kept, number);
+    const std::string_view index = significantDigits(digits);
+    char head[headWidth + invalidMiddle.size() + 1];
+    std::memcpy(head, kept.text + kept.start, headWidth);
+    char* p = put(head + (headWidth - kept.start), invalidMiddle);
+    if (index.empty()) {
+        *p++ = '0';
+    } else if (negative) {
+        *p++ = '-';
+    }
+    const std::size_t headLength = static_cast<std::size_t>(p - head);
+    const std::size_t length = headLength + index.size() + invalidEnd.size();
+    if (report.capacity() - report.size() < length) report.reserve(report.size() + length);
+    report.append(head, headLength);
+    report.append(index.data(), index.size());
+    report.append(invalidEnd.data(), invalidEnd.size());
+}

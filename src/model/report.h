@@ -1,0 +1,51 @@
+// report: the two report lines of a polygon record, appended to the report
+// text as whole lines.
+//
+// "Wielokat #<n> jest zdefiniowany poprawnie. Sklada sie z <k> wierzcholkow."
+// "Wielokat #<n> jest niepoprawny! Wierzcholek o indeksie <i> nie zostal
+// wczesniej poprawnie zdefiniowany!"
+// The numbers are unsigned decimals without leading zeros, except that a
+// failing relative index keeps its minus sign. Nothing else is printed.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace reportDetail {
+
+constexpr std::string_view start = "Wielokat #";
+constexpr std::string_view validMiddle = " jest zdefiniowany poprawnie. Sklada sie z ";
+constexpr std::string_view validEnd = " wierzcholkow.\n";
+constexpr std::size_t maxDecimalDigits = 20;  // of a 64-bit number
+constexpr std::size_t headWidth = start.size() + maxDecimalDigits;
+constexpr std::size_t validTailWidth = validMiddle.size() + maxDecimalDigits + validEnd.size();
+
+}  // namespace reportDetail
+
+// The text of the last report, kept for the next one: "Wielokat #<n>", then
+// the rest of a valid report for the last vertex count. The number nearly
+// always goes up by one, which is a carry through its last digits instead of
+// a division per digit, and in a mesh the count seldom changes, so the usual
+// report is one append of text that is already there. The number stands
+// right-aligned, so that a carry out of its first digit only moves the start.
+struct reportText {
+    std::uint64_t number = 0;
+    std::size_t start = reportDetail::headWidth;  // where the text begins; none yet
+    std::uint64_t tailCount = 0;                  // the vertex count the tail names
+    std::size_t tailLength = 0;                   // none yet
+    char text[reportDetail::headWidth + reportDetail::validTailWidth] = {};
+};
+
+// Appends the valid report of polygon `number`, with `vertexTotal` vertices.
+void reportValid(reportText& kept, std::uint64_t number, std::uint64_t vertexTotal,
+                 std::string& report);
+
+// Appends the invalid report of polygon `number`, naming the index whose
+// decimal `digits` (leading zeros included, any number of them) are given;
+// `negative` for a relative index. Room for the whole line is made before
+// anything is appended, so that running out of memory (std::bad_alloc)
+// leaves no half-written report behind.
+void reportInvalid(reportText& kept, std::uint64_t number, bool negative,
+                   std::string_view digits, std::string& report);

@@ -100,8 +100,7 @@ public:
         for (int i = 0; i < 3; ++i) {
             if (i != 0) out_.put(' ');
             // Up to +-1000: a typical scanned or modelled scene scale.
-            out_.decimal(static_cast<std::int64_t>(rng_.below(2000000001)) -
-                         1000000000);
+            out_.decimal(static_cast<std::int64_t>(rng_.below(2000000001)) - 1000000000);
         }
         endLine();
     }

@@ -95,7 +95,8 @@ int main(int argc, char** argv) {
                     number = negative ? records + 1 - n : n;
                 }
                 bool defined = number != 0;
-                defined = defined && !std::binary_search(malformed.begin(), malformed.end(), number);
+                defined =
+                    defined && !std::binary_search(malformed.begin(), malformed.end(), number);
                 if (!defined) {
                     bad = digits.empty() ? "0" : (negative ? "-" : "") + digits;
                     failed = true;

@@ -25,8 +25,7 @@ std::uint32_t nextState(std::uint32_t& state) {
 
 }  // namespace
 
-modelFile* openMemoryModel(const std::uint8_t* data, std::size_t size,
-                           std::uint32_t readSizes) {
+modelFile* openMemoryModel(const std::uint8_t* data, std::size_t size, std::uint32_t readSizes) {
     // Half the seeds read the file in place, as a regular file is read.
     return new modelFile{data, size, 0, readSizes | 1u, (readSizes & 2u) != 0};
 }
@@ -49,8 +48,7 @@ void closeModelFile(modelFile* file) { delete file; }
 
 // A window is a copy of exactly its bytes on the heap, so that a read past
 // its end is caught.
-bool mapModelFile(modelFile* file, std::uint64_t offset, std::size_t size,
-                  mappedBytes& bytes) {
+bool mapModelFile(modelFile* file, std::uint64_t offset, std::size_t size, mappedBytes& bytes) {
     if (!file->mappable) return false;
     bytes = mappedBytes{};
     if (offset >= file->size) return true;
@@ -71,8 +69,6 @@ bool modelFileShrank() { return false; }
 
 bool prepareStandardOutput() { return false; }
 
-void writeStandardOutput(const char* data, std::size_t size) {
-    standardOutput.append(data, size);
-}
+void writeStandardOutput(const char* data, std::size_t size) { standardOutput.append(data, size); }
 
 void pauseConsole() {}

@@ -14,8 +14,7 @@
 // A model file over `size` bytes at `data` (not copied; they must outlive
 // it). `readSizes` seeds the sequence of read sizes, and whether the file is
 // mapped instead: the same seed gives the same reads. Close it with closeModelFile.
-modelFile* openMemoryModel(const std::uint8_t* data, std::size_t size,
-                           std::uint32_t readSizes);
+modelFile* openMemoryModel(const std::uint8_t* data, std::size_t size, std::uint32_t readSizes);
 
 // Everything written to standard output since the last call, which empties it.
 std::string takeStandardOutput();

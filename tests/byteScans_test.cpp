@@ -174,8 +174,7 @@ TEST(digits, LeadingDigitsCountsTheRunAtTheStart) {
     forEveryWord([](std::uint64_t word) -> testing::AssertionResult {
         unsigned expected = 0;
         while (expected < 8 && plainIsDigit(byteOf(word, expected))) ++expected;
-        const unsigned count =
-            digitDetail::leadingDigits(word ^ (eightBytes::everyByte * '0'));
+        const unsigned count = digitDetail::leadingDigits(word ^ (eightBytes::everyByte * '0'));
         if (count != expected) {
             return testing::AssertionFailure()
                    << "leadingDigits: " << count << " instead of " << expected;
@@ -192,40 +191,42 @@ TEST(eightBytes, FirstMarkedIsTheFirstMarkedByte) {
         }
         unsigned expected = 0;
         while (!isMarked(marks, expected)) ++expected;
-        ASSERT_EQ(eightBytes::firstMarked(marks), expected) << "firstMarked of " << std::hex
-                                                            << marks;
+        ASSERT_EQ(eightBytes::firstMarked(marks), expected)
+            << "firstMarked of " << std::hex << marks;
     }
 }
 
 TEST(eightBytes, LoadTailTakesTheLastBytesOfTheLine) {
-    forEveryPlantedByte("v 12.5 -7 1//2 \t\r", [](const char* begin, const char* p,
-                                                    const char* end) -> testing::AssertionResult {
-        const std::ptrdiff_t count = end - p;
-        if (end - begin < 8 || count < 1 || count > 7) return testing::AssertionSuccess();
-        const std::uint64_t word = eightBytes::loadTail(end, count);
-        if (word != plainWord(p, end)) {
-            return testing::AssertionFailure() << "loadTail of " << count << " bytes: "
-                                               << std::hex << word;
-        }
-        return testing::AssertionSuccess();
-    });
+    forEveryPlantedByte(
+        "v 12.5 -7 1//2 \t\r",
+        [](const char* begin, const char* p, const char* end) -> testing::AssertionResult {
+            const std::ptrdiff_t count = end - p;
+            if (end - begin < 8 || count < 1 || count > 7) return testing::AssertionSuccess();
+            const std::uint64_t word = eightBytes::loadTail(end, count);
+            if (word != plainWord(p, end)) {
+                return testing::AssertionFailure()
+                       << "loadTail of " << count << " bytes: " << std::hex << word;
+            }
+            return testing::AssertionSuccess();
+        });
 }
 
 TEST(eightBytes, LoadSixteenTakesTheBytesFromItsStart) {
-    forEveryPlantedByte("v 12.5 -7 1//2 \t\r", [](const char* begin, const char* p,
-                                                    const char* end) -> testing::AssertionResult {
-        eightBytes::sixteenBytes bytes{1, 1};
-        const bool loaded = eightBytes::loadSixteen(begin, p, end, bytes);
-        if (loaded != (p != end)) {
-            return testing::AssertionFailure() << "loadSixteen says " << loaded;
-        }
-        if (loaded && (bytes.low != plainWord(p, end) ||
-                       bytes.high != (end - p > 8 ? plainWord(p + 8, end) : 0))) {
-            return testing::AssertionFailure() << "loadSixteen: " << std::hex << bytes.low
-                                               << ' ' << bytes.high;
-        }
-        return testing::AssertionSuccess();
-    });
+    forEveryPlantedByte(
+        "v 12.5 -7 1//2 \t\r",
+        [](const char* begin, const char* p, const char* end) -> testing::AssertionResult {
+            eightBytes::sixteenBytes bytes{1, 1};
+            const bool loaded = eightBytes::loadSixteen(begin, p, end, bytes);
+            if (loaded != (p != end)) {
+                return testing::AssertionFailure() << "loadSixteen says " << loaded;
+            }
+            if (loaded && (bytes.low != plainWord(p, end) ||
+                           bytes.high != (end - p > 8 ? plainWord(p + 8, end) : 0))) {
+                return testing::AssertionFailure()
+                       << "loadSixteen: " << std::hex << bytes.low << ' ' << bytes.high;
+            }
+            return testing::AssertionSuccess();
+        });
 }
 
 TEST(digits, ValueOfEightValuesEveryDigitInEveryPlace) {
@@ -267,19 +268,20 @@ plainRun plainDigits(const char* p, const char* end, std::uint64_t value) {
 TEST(digits, ReadDigitsTakesTheRunAtItsStart) {
     for (const char* background : {"31415926535897932384626433832795", "12.5 7"}) {
         SCOPED_TRACE(background);
-        forEveryPlantedByte(background, [](const char* begin, const char* p,
-                                           const char* end) -> testing::AssertionResult {
-            const plainRun expected = plainDigits(p, end, 7);
-            const char* moved = p;
-            std::uint64_t value = 7;
-            const std::size_t count = readDigits(begin, moved, end, value);
-            if (count != expected.count || moved != p + count || value != expected.value) {
-                return testing::AssertionFailure()
-                       << "readDigits: " << count << " digits, value " << value << " instead of "
-                       << expected.count << ", " << expected.value;
-            }
-            return testing::AssertionSuccess();
-        });
+        forEveryPlantedByte(
+            background,
+            [](const char* begin, const char* p, const char* end) -> testing::AssertionResult {
+                const plainRun expected = plainDigits(p, end, 7);
+                const char* moved = p;
+                std::uint64_t value = 7;
+                const std::size_t count = readDigits(begin, moved, end, value);
+                if (count != expected.count || moved != p + count || value != expected.value) {
+                    return testing::AssertionFailure()
+                           << "readDigits: " << count << " digits, value " << value
+                           << " instead of " << expected.count << ", " << expected.value;
+                }
+                return testing::AssertionSuccess();
+            });
     }
 }
 
@@ -313,41 +315,45 @@ TEST(shortDecimal, ReadShortDecimalTakesOnlyTheUsualShape) {
          {"3141592653589793238462643", "12.5 -3.25 0.000001 9999999.", "1.2.3 .5e3 7. 8.e 99E1",
           "1234567.8901234 0.12345678901234567"}) {
         SCOPED_TRACE(background);
-        forEveryPlantedByte(background, [](const char* begin, const char* p,
-                                           const char* end) -> testing::AssertionResult {
-            const shortDecimal expected = plainShortDecimal(p, end);
-            const shortDecimal read = readShortDecimal(begin, p, end);
-            if (read.stop != expected.stop ||
-                (read.stop != nullptr && (read.significand != expected.significand ||
-                                          read.fractionDigits != expected.fractionDigits))) {
-                return testing::AssertionFailure()
-                       << "readShortDecimal: stop "
-                       << (read.stop == nullptr ? -1 : read.stop - p) << ", " << read.significand
-                       << " * 10^-" << read.fractionDigits << " instead of stop "
-                       << (expected.stop == nullptr ? -1 : expected.stop - p) << ", "
-                       << expected.significand << " * 10^-" << expected.fractionDigits;
-            }
-            return testing::AssertionSuccess();
-        });
+        forEveryPlantedByte(
+            background,
+            [](const char* begin, const char* p, const char* end) -> testing::AssertionResult {
+                const shortDecimal expected = plainShortDecimal(p, end);
+                const shortDecimal read = readShortDecimal(begin, p, end);
+                if (read.stop != expected.stop ||
+                    (read.stop != nullptr && (read.significand != expected.significand ||
+                                              read.fractionDigits != expected.fractionDigits))) {
+                    return testing::AssertionFailure()
+                           << "readShortDecimal: stop "
+                           << (read.stop == nullptr ? -1 : read.stop - p) << ", "
+                           << read.significand << " * 10^-" << read.fractionDigits
+                           << " instead of stop "
+                           << (expected.stop == nullptr ? -1 : expected.stop - p) << ", "
+                           << expected.significand << " * 10^-" << expected.fractionDigits;
+                }
+                return testing::AssertionSuccess();
+            });
     }
 }
 
 TEST(lineReader, FindWhiteSpaceStopsAtTheFirstWhiteSpaceByte) {
     for (const char* background : {"1//23456789/12/-5abc", "1 2\t3\r\n"}) {
         SCOPED_TRACE(background);
-        forEveryPlantedByte(background, [](const char* begin, const char* p,
-                                           const char* end) -> testing::AssertionResult {
-            const char* expected = p;
-            while (expected != end && !plainIsWhiteSpace(static_cast<unsigned char>(*expected))) {
-                ++expected;
-            }
-            const char* const found = findWhiteSpace(begin, p, end);
-            if (found != expected) {
-                return testing::AssertionFailure() << "findWhiteSpace: byte " << (found - p)
-                                                   << " instead of " << (expected - p);
-            }
-            return testing::AssertionSuccess();
-        });
+        forEveryPlantedByte(
+            background,
+            [](const char* begin, const char* p, const char* end) -> testing::AssertionResult {
+                const char* expected = p;
+                while (expected != end &&
+                       !plainIsWhiteSpace(static_cast<unsigned char>(*expected))) {
+                    ++expected;
+                }
+                const char* const found = findWhiteSpace(begin, p, end);
+                if (found != expected) {
+                    return testing::AssertionFailure() << "findWhiteSpace: byte " << (found - p)
+                                                       << " instead of " << (expected - p);
+                }
+                return testing::AssertionSuccess();
+            });
     }
 }
 

@@ -39,6 +39,8 @@ TEST(differential, PublicSampleModels) {
 // length, odd white space and bytes.
 std::string makeLine(std::mt19937_64& random, int vertexRecords) {
     auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+    // Packed, these tables read better than one entry a line.
+    // clang-format off
     static const char* const keywords[] = {"v", "v", "v", "f", "f", "f", "vn", "vt", "V", "F",
                                            "#", "", "v1", "f1", "fo", "v.5", "g", "\xff", "o"};
     static const char* const numbers[] = {
@@ -49,6 +51,7 @@ std::string makeLine(std::mt19937_64& random, int vertexRecords) {
         "0.0000000000000000000000000000000000000000000007", "x"};
     static const char* const tails[] = {"", "", "", "/", "//", "//1", "/2", "/2/3", "/-1/-1",
                                         "x", "/", "\xfe", "-5", ".5"};
+    // clang-format on
     static const char* const spaces[] = {" ", " ", " ", "  ", "\t", "\v", "\f", "\r", " \r"};
     const std::string keyword = keywords[pick(sizeof keywords / sizeof keywords[0])];
     std::string line;
@@ -66,7 +69,7 @@ std::string makeLine(std::mt19937_64& random, int vertexRecords) {
                 index = std::to_string(pick(static_cast<std::size_t>(vertexRecords) + 3));
                 index.insert(0, 1, '-');
             } else if (form == 7) {
-                index = std::string(pick(3), '0') + std::to_string(pick(5)) ;
+                index = std::string(pick(3), '0') + std::to_string(pick(5));
             } else if (form == 8) {
                 index = "+-"[pick(2)] + std::string(pick(25) + 1, "0123456789"[pick(10)]);
             } else {

@@ -38,8 +38,8 @@ TEST(objcheck, FolderIsReportedDamaged) {
 }
 
 TEST(objcheck, ChecksTheOverviewModel) {
-    const programRun run = checkFile(
-        "road.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1//1 2//1 3//1\nf 1//1 4//1 2//1\n");
+    const programRun run =
+        checkFile("road.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1//1 2//1 3//1\nf 1//1 4//1 2//1\n");
     EXPECT_EQ(run.output,
               asPrinted("Wielokat #1 jest zdefiniowany poprawnie. Sklada sie z 3 wierzcholkow.\n"
                         "Wielokat #2 jest niepoprawny! Wierzcholek o indeksie 4 nie zostal "
@@ -86,8 +86,7 @@ TEST(objcheck, ReadsEveryKindOfFile) {
          "v 1 2 3 4\nv 1.5 2.5 3.5 # a note\nv 1 2 3e\nv 1 2 3\r\nf 1 2 -1 4\nf 3\n",
          valid(1, 4) + invalid(2, "3")},
         {"NUL bytes", std::string("v 0 0 0\n\0\0\0\nf 1\0\n\0f 1\n", 22), valid(1, 1)},
-        {"long line across blocks",
-         "v 0 0 0\n# " + longField + "\nf 1 " + longField + " 1\nf 1\n",
+        {"long line across blocks", "v 0 0 0\n# " + longField + "\nf 1 " + longField + " 1\nf 1\n",
          invalid(1, longField) + valid(2, 1)},
         {"long last line without line feed",
          "v 0 0 0\nf" + std::string(4 * readBlockSize - 576, ' ') + "1", valid(1, 1)},
@@ -108,7 +107,8 @@ TEST(objcheck, LinesAcrossReadBlocksAreWhole) {
     for (int i = 1; i <= 60000; ++i) {
         model += "v " + std::to_string(i) + ".25 -" + std::to_string(i % 977) + " 1e-3\n";
         if (i % 3 == 0) {
-            model += "f " + std::to_string(i) + "//1 -2//2 " + std::to_string(i + (i % 999 == 0)) + "\n";
+            model +=
+                "f " + std::to_string(i) + "//1 -2//2 " + std::to_string(i + (i % 999 == 0)) + "\n";
             ++faces;
             reports += i % 999 == 0 ? invalid(faces, std::to_string(i + 1)) : valid(faces, 3);
         }
@@ -168,8 +168,8 @@ TEST(objcheck, RecordsEndOnlyAtTheirLineFeed) {
     ASSERT_EQ(model.find('\n', window - vertexRecord.size()), window);
     ASSERT_EQ(model.find('\n', secondWindowEnd - faceRecord.size()), secondWindowEnd);
     const programRun run = checkFile("recordEnds.obj", model);
-    EXPECT_EQ(run.output, asPrinted(valid(1, 1) + invalid(2, "3") + valid(3, 3) +
-                                    invalid(4, "-1") + invalid(5, "3") + "\n") +
+    EXPECT_EQ(run.output, asPrinted(valid(1, 1) + invalid(2, "3") + valid(3, 3) + invalid(4, "-1") +
+                                    invalid(5, "3") + "\n") +
                               pausePrompt);
 }
 
@@ -191,8 +191,10 @@ TEST(objcheck, EndOfFileCharacterEndsTheFileOnlyInWindowsTextMode) {
         std::string posixReports;
     };
     const textModeCase cases[] = {
-        {"at a line start", "v 0 0 0\nf 1\n\x1a" "f 1\nf 2\n", valid(1, 1),
-         valid(1, 1) + invalid(2, "2")},
+        {"at a line start",
+         "v 0 0 0\nf 1\n\x1a"
+         "f 1\nf 2\n",
+         valid(1, 1), valid(1, 1) + invalid(2, "2")},
         {"inside a line", "v 0 0 0\nf 1 1\x1a 1\nf 1\n", valid(1, 2), valid(1, 3) + valid(2, 1)},
         {"after CRLF lines", "v 0 0 0\r\nf 1\r\n\x1a\r\nf 2\r\n", valid(1, 1),
          valid(1, 1) + invalid(2, "2")},
@@ -212,8 +214,8 @@ TEST(objcheck, EndOfFileCharacterEndsTheFileOnlyInWindowsTextMode) {
 TEST(objcheck, FileNamedInAnyScriptOpens) {
     // Letters outside any one code page: only a wide-character path opens
     // all of them on Windows.
-    for (const char8_t* utf8 : {u8"zażółć gęślą jaźń.obj", u8"Ёжик в тумане.obj",
-                                u8"模型.obj", u8"mieszane ąЖ模.obj"}) {
+    for (const char8_t* utf8 :
+         {u8"zażółć gęślą jaźń.obj", u8"Ёжик в тумане.obj", u8"模型.obj", u8"mieszane ąЖ模.obj"}) {
         const char* const name = reinterpret_cast<const char*>(utf8);
         SCOPED_TRACE(name);
         const programRun run = checkFile(name, "v 0 0 0\nf 1 -1\n");
@@ -225,10 +227,9 @@ TEST(objcheck, FileNamedInAnyScriptOpens) {
 TEST(fixtures, NoFileNameIsAWindowsDevice) {
     // Windows opens the device instead, whatever the extension: "nul.obj"
     // is NUL.
-    static const char* const devices[] = {"con", "prn", "aux", "nul", "com1", "com2", "com3",
-                                          "com4", "com5", "com6", "com7", "com8", "com9",
-                                          "lpt1", "lpt2", "lpt3", "lpt4", "lpt5", "lpt6",
-                                          "lpt7", "lpt8", "lpt9"};
+    static const char* const devices[] = {
+        "con",  "prn",  "aux",  "nul",  "com1", "com2", "com3", "com4", "com5", "com6", "com7",
+        "com8", "com9", "lpt1", "lpt2", "lpt3", "lpt4", "lpt5", "lpt6", "lpt7", "lpt8", "lpt9"};
     int checked = 0;
     for (const char* folder : {SAMPLES_DIR, TESTS_DIR, FUZZ_DIR}) {
         for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {

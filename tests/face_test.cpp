@@ -34,8 +34,7 @@ TEST(checkFace, ReportsEachPolygon) {
         {"last vertex passes, one more fails", three + "f 3//1\nf 4//1\n",
          valid(1, 1) + invalid(2, "4")},
         {"index zero", three + "f 0//1\n", invalid(1, "0")},
-        {"vertex below does not count", "f 1//1\nv 0 0 0\nf 1//1\n",
-         invalid(1, "1") + valid(2, 1)},
+        {"vertex below does not count", "f 1//1\nv 0 0 0\nf 1//1\n", invalid(1, "1") + valid(2, 1)},
         {"plain references", three + "f 1 2 3\n", valid(1, 3)},
         {"plain references, no vertex", "f 1 2 3\n", invalid(1, "1")},
         {"texture and normal", three + "f 1/1/1 2/2/2 3/3/3\n", valid(1, 3)},
@@ -103,7 +102,10 @@ TEST(checkLine, KeywordMustBeTheWholeFirstField) {
         {"vertical tab and form feed", "v\v1\f2\t3\nf\v1\f\n", valid(1, 1)},
         {"NUL in the keyword", std::string("v\0 1 2 3\nf\0 1\nf 1\n", 18), invalid(1, "1")},
         {"NUL after a number", std::string("v 1 2 3\0\nf 1\0\n", 14), valid(1, 1)},
-        {"bytes above 127 after an index", "v 1 2 3\nf 1\xba" "9 1\xff\xff 1\x80/1\n", valid(1, 3)},
+        {"bytes above 127 after an index",
+         "v 1 2 3\nf 1\xba"
+         "9 1\xff\xff 1\x80/1\n",
+         valid(1, 3)},
         {"bytes above 127", "\xef\xbb\xbfv 1 2 3\nv \xff 1 2\nf 1\n", invalid(1, "1")},
     };
     for (const documentCase& c : cases) {
@@ -115,8 +117,7 @@ TEST(checkLine, KeywordMustBeTheWholeFirstField) {
 TEST(checkFace, ReportNumberCarriesIntoNewDigits) {
     // The number's text is carried over from report to report; a count set
     // from outside must still be printed as it stands.
-    const std::uint64_t starts[] = {1, 8, 98, 999998, 9999999999999999998u,
-                                    18446744073709551613u};
+    const std::uint64_t starts[] = {1, 8, 98, 999998, 9999999999999999998u, 18446744073709551613u};
     for (const std::uint64_t start : starts) {
         SCOPED_TRACE(start);
         startModel();

@@ -79,7 +79,8 @@ std::string makeNumberText(std::mt19937_64& random) {
         for (int i = 0; i < count; ++i) run += static_cast<char>('0' + pick(10));
         return run;
     };
-    static const char* const junk[] = {"", "", "", " ", "x", ".", "e", "-", "/", ",", "\r", "e+", "E-"};
+    static const char* const junk[] = {"",  "",  "",  " ",  "x",  ".", "e",
+                                       "-", "/", ",", "\r", "e+", "E-"};
     std::string text;
     if (pick(4) == 0) text += " \t"[pick(2)];
     if (pick(3) == 0) text += "+-"[pick(2)];
@@ -149,7 +150,8 @@ TEST(lineReader, FloatAgreesWithStreamNearMidpointsInPlainDecimals) {
     for (int i = 0; i < 200000; ++i) {
         // Floats from about 1e-6 to 1e12, the range such decimals reach.
         const std::uint32_t exponentField = 0x6d + static_cast<std::uint32_t>(random() % 0x3c);
-        const std::uint32_t bits = exponentField << 23 | (static_cast<std::uint32_t>(random()) & 0x7fffffu);
+        const std::uint32_t bits =
+            exponentField << 23 | (static_cast<std::uint32_t>(random()) & 0x7fffffu);
         float low;
         std::memcpy(&low, &bits, sizeof low);
         const float high = std::nextafter(low, 2 * low + 1);

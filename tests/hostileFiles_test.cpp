@@ -87,7 +87,8 @@ measuredRun runMeasured(const std::vector<std::string>& arguments,
     posix_spawn_file_actions_addclose(&actions, output[0]);
     posix_spawn_file_actions_addclose(&actions, output[1]);
     std::vector<char*> argv;
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
 
     const auto start = std::chrono::steady_clock::now();
@@ -127,8 +128,8 @@ measuredRun checkFile(const std::string& path) { return runMeasured({OBJCHECK_PA
 
 // Under a limit of `kilobytes` of address space for the whole process.
 measuredRun checkFileWithin(const std::string& path, long kilobytes) {
-    return runMeasured({"/bin/sh", "-c", "ulimit -v " + std::to_string(kilobytes) +
-                                             " && exec \"$0\" \"$1\"",
+    return runMeasured({"/bin/sh", "-c",
+                        "ulimit -v " + std::to_string(kilobytes) + " && exec \"$0\" \"$1\"",
                         OBJCHECK_PATH, path});
 }
 
@@ -199,8 +200,7 @@ TEST(hostileFiles, HugeFilesTakeTimeInProportionAndMemoryForTheLongestLineOnly) 
                     millionZeros + "\n";
          },
          invalid(1, "1") + valid(2, 2) + valid(3, 1) + invalid(4, "1" + millionZeros), 3},
-        {"million references", millionReferencesModel,
-         invalid(1, "-4") + valid(2, 1000000), 3},
+        {"million references", millionReferencesModel, invalid(1, "-4") + valid(2, 1000000), 3},
     };
     for (const hugeFileCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -235,8 +235,8 @@ TEST(hostileFiles, FiftyMegabytesOfRandomBytesReportAsTheYardstickDoes) {
     }
     const std::uint64_t size = contents.size();
     const std::uint64_t longest = longestLineOf(contents);
-    const std::uint64_t vertexLines = static_cast<std::uint64_t>(
-        std::count(contents.begin(), contents.end(), 'v'));
+    const std::uint64_t vertexLines =
+        static_cast<std::uint64_t>(std::count(contents.begin(), contents.end(), 'v'));
     const std::string path = writeTemporaryFile("random.obj", contents);
     std::string().swap(contents);
     const measuredRun run = checkFile(path);
@@ -328,9 +328,8 @@ TEST(hostileFiles, FileCutShortWhileReadEndsWhereItWasCut) {
     const std::string path = writeTemporaryFile("shrinking.obj", model);
     // The program stops at its first full output block, long before the
     // end of the file, until this test reads on.
-    const measuredRun run = runMeasured({OBJCHECK_PATH, path}, [&] {
-        ASSERT_EQ(truncate(path.c_str(), 8), 0);
-    });
+    const measuredRun run =
+        runMeasured({OBJCHECK_PATH, path}, [&] { ASSERT_EQ(truncate(path.c_str(), 8), 0); });
     std::filesystem::remove(path);
     EXPECT_EQ(run.exitStatus, 0);
     const long reported = countLeadingReports(run.output, "\n" + pausePrompt);
@@ -341,8 +340,7 @@ TEST(hostileFiles, FileCutShortWhileReadEndsWhereItWasCut) {
 TEST(outOfMemory, ManyVerticesEndWithTheMessageAfterWholeReports) {
     if (sanitized) GTEST_SKIP() << "AddressSanitizer does not start under a memory limit";
     const std::string small = writeTemporaryFile("small.obj", "v 0 0 0\nf 1\n");
-    ASSERT_EQ(checkFileWithin(small, memoryLimitKilobytes).output,
-              valid(1, 1) + "\n" + pausePrompt)
+    ASSERT_EQ(checkFileWithin(small, memoryLimitKilobytes).output, valid(1, 1) + "\n" + pausePrompt)
         << "the limit leaves no room to start";
 
     std::string model;

@@ -43,10 +43,16 @@ const floatCase floatCases[] = {
     {"12//3", true, 12.0f, "//3"},
     {"3\r", true, 3.0f, "\r"},
     // Bytes above 127 end a number like any other byte, wherever they are.
-    {"12.5\xba" "9", true, 12.5f, "\xba" "9"},
+    {"12.5\xba"
+     "9",
+     true, 12.5f,
+     "\xba"
+     "9"},
     {"1\xff.5", true, 1.0f, "\xff.5"},
     {"-3.25\x80\xff\xba 7", true, -3.25f, "\x80\xff\xba 7"},
-    {"\xba" "1.5", false, 0, ""},
+    {"\xba"
+     "1.5",
+     false, 0, ""},
     {"1e", false, 0, ""},
     {"1e+", false, 0, ""},
     {"1ex", false, 0, ""},

@@ -6,13 +6,11 @@
 #include <string>
 
 inline std::string valid(std::uint64_t number, std::uint64_t vertexTotal) {
-    return "Wielokat #" + std::to_string(number) +
-           " jest zdefiniowany poprawnie. Sklada sie z " + std::to_string(vertexTotal) +
-           " wierzcholkow.\n";
+    return "Wielokat #" + std::to_string(number) + " jest zdefiniowany poprawnie. Sklada sie z " +
+           std::to_string(vertexTotal) + " wierzcholkow.\n";
 }
 
 inline std::string invalid(std::uint64_t number, const std::string& index) {
-    return "Wielokat #" + std::to_string(number) +
-           " jest niepoprawny! Wierzcholek o indeksie " + index +
-           " nie zostal wczesniej poprawnie zdefiniowany!\n";
+    return "Wielokat #" + std::to_string(number) + " jest niepoprawny! Wierzcholek o indeksie " +
+           index + " nie zostal wczesniej poprawnie zdefiniowany!\n";
 }

@@ -14,8 +14,7 @@ struct programRun {
 };
 
 // Arguments and paths are UTF-8, whatever the platform's code page.
-programRun runProgram(const std::string& program,
-                      const std::vector<std::string>& arguments);
+programRun runProgram(const std::string& program, const std::vector<std::string>& arguments);
 
 // A file in a fresh folder of the test run, holding exactly `contents`.
 std::string writeTemporaryFile(const std::string& name, const std::string& contents);

@@ -24,8 +24,7 @@ std::string quoted(const std::string& text) {
 
 }  // namespace
 
-programRun runProgram(const std::string& program,
-                      const std::vector<std::string>& arguments) {
+programRun runProgram(const std::string& program, const std::vector<std::string>& arguments) {
     std::string command = quoted(program);
     for (const std::string& argument : arguments) {
         command += ' ';

@@ -12,8 +12,8 @@ namespace {
 std::wstring widen(const std::string& utf8) {
     if (utf8.empty()) return std::wstring();
     const int size = static_cast<int>(utf8.size());
-    const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size,
-                                           nullptr, 0);
+    const int length =
+        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, nullptr, 0);
     if (length <= 0) throw std::runtime_error("not UTF-8: " + utf8);
     std::wstring wide(static_cast<std::size_t>(length), L'\0');
     MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, wide.data(), length);
@@ -58,8 +58,7 @@ struct ownedHandle {
 
 }  // namespace
 
-programRun runProgram(const std::string& program,
-                      const std::vector<std::string>& arguments) {
+programRun runProgram(const std::string& program, const std::vector<std::string>& arguments) {
     const std::wstring application = widen(program);
     std::wstring commandLine;
     appendQuoted(commandLine, application);
@@ -78,8 +77,8 @@ programRun runProgram(const std::string& program,
     }
     SetHandleInformation(outputRead.handle, HANDLE_FLAG_INHERIT, 0);
     ownedHandle input;
-    input.handle = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                               &inherited, OPEN_EXISTING, 0, nullptr);
+    input.handle = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
+                               OPEN_EXISTING, 0, nullptr);
     if (input.handle == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot open NUL");
 
     STARTUPINFOW startup{};
@@ -89,8 +88,8 @@ programRun runProgram(const std::string& program,
     startup.hStdOutput = outputWrite.handle;
     startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
     PROCESS_INFORMATION process{};
-    if (!CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0,
-                        nullptr, nullptr, &startup, &process)) {
+    if (!CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                        nullptr, &startup, &process)) {
         throw std::runtime_error("cannot run " + program);
     }
     ownedHandle processHandle;

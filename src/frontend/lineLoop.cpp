@@ -41,8 +41,7 @@ namespace {
 // feed, so that a long line is not searched again with every read. A line
 // not searched yet may be a vertex record, which the model reads straight
 // from the bytes, before its line feed is known.
-std::size_t checkBlock(std::string_view bytes, std::size_t scanned, face& polygon,
-                       console& out) {
+std::size_t checkBlock(std::string_view bytes, std::size_t scanned, face& polygon, console& out) {
     const char* const data = bytes.data();
     const char* const end = data + bytes.size();
     std::size_t lineStart = 0;
@@ -107,8 +106,7 @@ void checkReadModel(modelFile* file, face& polygon, console& out) {
     std::vector<char> buffer(readBlockSize);
     std::size_t filled = 0;  // bytes of the buffer holding file data
     for (;;) {
-        const std::size_t got =
-            readModelFile(file, buffer.data() + filled, buffer.size() - filled);
+        const std::size_t got = readModelFile(file, buffer.data() + filled, buffer.size() - filled);
         if (got == 0) break;
         const std::size_t scanned = filled;  // the unfinished line, searched before
         filled += got;

@@ -40,8 +40,7 @@ struct mappedBytes {
 // modelFileShrank then tells so. One mapping at a time: each must be
 // unmapped before the next is made, for the handler of vanishing bytes
 // watches only the latest.
-bool mapModelFile(modelFile* file, std::uint64_t offset, std::size_t size,
-                  mappedBytes& bytes);
+bool mapModelFile(modelFile* file, std::uint64_t offset, std::size_t size, mappedBytes& bytes);
 
 void unmapModelFile(mappedBytes& bytes);
 

@@ -62,8 +62,8 @@ extern "C" void replaceLostPage(int, siginfo_t* info, void*) {
     char* const address = static_cast<char*>(info->si_addr);
     if (start != nullptr && address >= start && address < start + mappedLength.load()) {
         const std::uintptr_t pageSize = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-        char* const page = reinterpret_cast<char*>(reinterpret_cast<std::uintptr_t>(address) &
-                                                   ~(pageSize - 1));
+        char* const page =
+            reinterpret_cast<char*>(reinterpret_cast<std::uintptr_t>(address) & ~(pageSize - 1));
         if (mmap(page, pageSize, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) !=
             MAP_FAILED) {
             shrank = 1;
@@ -75,8 +75,7 @@ extern "C" void replaceLostPage(int, siginfo_t* info, void*) {
 
 }  // namespace
 
-bool mapModelFile(modelFile* file, std::uint64_t offset, std::size_t size,
-                  mappedBytes& bytes) {
+bool mapModelFile(modelFile* file, std::uint64_t offset, std::size_t size, mappedBytes& bytes) {
     if (!file->regular) return false;
     bytes = mappedBytes{};
     if (offset >= file->size) return true;
@@ -92,8 +91,7 @@ bool mapModelFile(modelFile* file, std::uint64_t offset, std::size_t size,
     // and skipped.
     const std::uint64_t pageSize = static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
     const std::uint64_t start = offset - offset % pageSize;
-    const std::uint64_t length =
-        std::min<std::uint64_t>(offset - start + size, file->size - start);
+    const std::uint64_t length = std::min<std::uint64_t>(offset - start + size, file->size - start);
     if (length > SIZE_MAX || start > static_cast<std::uint64_t>(INT64_MAX)) return false;
     void* const mapped = mmap(nullptr, static_cast<std::size_t>(length), PROT_READ, MAP_PRIVATE,
                               file->descriptor, static_cast<off_t>(start));

@@ -18,9 +18,8 @@ namespace digitDetail {
 
 using eightBytes::everyByte;
 
-constexpr std::uint64_t powersOfTen[] = {
-    1u,       10u,       100u,       1000u,      10000u,
-    100000u,  1000000u,  10000000u,  100000000u};
+constexpr std::uint64_t powersOfTen[] = {1u,      10u,      100u,      1000u,     10000u,
+                                         100000u, 1000000u, 10000000u, 100000000u};
 
 // Marks the bytes that are no digits, given the bytes xor '0' (digits
 // become 0..9). Exact for every byte: no carry crosses a byte, as the low
@@ -50,9 +49,8 @@ inline unsigned leadingDigits(std::uint64_t values) {
 inline std::uint64_t valueOfEight(std::uint64_t values) {
     values = values * 10 + (values >> 8);  // pairs of digits
     const std::uint64_t pairs = 0x000000FF000000FFu;
-    const std::uint64_t sum =
-        (values & pairs) * (100 + (std::uint64_t{1000000} << 32)) +
-        ((values >> 16) & pairs) * (1 + (std::uint64_t{10000} << 32));
+    const std::uint64_t sum = (values & pairs) * (100 + (std::uint64_t{1000000} << 32)) +
+                              ((values >> 16) & pairs) * (1 + (std::uint64_t{10000} << 32));
     return (sum >> 32) & 0xFFFFFFFFu;  // the higher bits are carries' litter
 }
 
@@ -71,8 +69,8 @@ inline std::string_view significantDigits(std::string_view digits) {
 // from `begin` to `end` may be read: near the end of the line the last
 // eight bytes are taken, so that the number ending a line takes no slower
 // way.
-inline std::size_t readDigits(const char* const begin, const char*& p,
-                              const char* const end, std::uint64_t& value) {
+inline std::size_t readDigits(const char* const begin, const char*& p, const char* const end,
+                              std::uint64_t& value) {
     using namespace digitDetail;
     const char* const start = p;
     for (;;) {
@@ -92,8 +90,7 @@ inline std::size_t readDigits(const char* const begin, const char*& p,
         if (count == 0) return static_cast<std::size_t>(p - start);
         // Shifted up, the digits read as an eight-digit number with leading
         // zeros in place of the bytes after the run.
-        value = value * powersOfTen[count] +
-                valueOfEight(values << (8 * (8 - count)));
+        value = value * powersOfTen[count] + valueOfEight(values << (8 * (8 - count)));
         p += count;
         if (count < 8) return static_cast<std::size_t>(p - start);
     }

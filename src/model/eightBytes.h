@@ -55,8 +55,7 @@ struct sixteenBytes {
 // bytes are taken and shifted, so that the last field of a line is read the
 // same quick way as the others.
 
-inline bool loadSixteen(const char* begin, const char* p, const char* end,
-                        sixteenBytes& bytes) {
+inline bool loadSixteen(const char* begin, const char* p, const char* end, sixteenBytes& bytes) {
     const std::ptrdiff_t left = end - p;
     if (left >= 16) {
         bytes.low = load(p);

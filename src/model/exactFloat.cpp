@@ -25,8 +25,7 @@ constexpr std::size_t keptDigits = 19;  // 10^19 - 1 still fits 64 bits
 // every coordinate too long for readFloat's own quick way, in one pass over
 // its digits. Returns its end, or null when it is of another shape or too
 // close to a halfway point between floats to round through a double.
-const char* readPlainDecimal(const char* const start, const char* const end,
-                             float& value) {
+const char* readPlainDecimal(const char* const start, const char* const end, float& value) {
     const char* p = start;
     const bool negative = p != end && *p == '-';
     p += p != end && (*p == '+' || *p == '-');
@@ -40,8 +39,7 @@ const char* readPlainDecimal(const char* const start, const char* const end,
     }
     const bool exponentFollows = p != end && (*p == 'e' || *p == 'E');
     if (digitCount == 0 || digitCount > keptDigits || exponentFollows) return nullptr;
-    if (!roundPlainDecimal(significand, static_cast<unsigned>(fractionDigits), negative,
-                           value)) {
+    if (!roundPlainDecimal(significand, static_cast<unsigned>(fractionDigits), negative, value)) {
         return nullptr;
     }
     return p;
@@ -51,8 +49,7 @@ const char* readPlainDecimal(const char* const start, const char* const end,
 
 // The significand is kept to nineteen digits, which decides every case
 // from_chars is then asked to round.
-const char* readFloatExactly(const char* const start, const char* const end,
-                             float& value) {
+const char* readFloatExactly(const char* const start, const char* const end, float& value) {
     if (const char* const plainEnd = readPlainDecimal(start, end, value)) return plainEnd;
     const char* p = start;
 
@@ -141,4 +138,3 @@ const char* readFloatExactly(const char* const start, const char* const end,
     }
     return p;
 }
-

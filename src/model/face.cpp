@@ -31,8 +31,8 @@ struct reference {
 // field's end within sixteen bytes, both found from one load. Leaves `p`
 // and `ref` alone and returns false for any other field, which the general
 // reading then takes.
-inline bool readShortReference(const char* const begin, const char*& p,
-                               const char* const end, reference& ref) {
+inline bool readShortReference(const char* const begin, const char*& p, const char* const end,
+                               reference& ref) {
     using namespace eightBytes;
     sixteenBytes bytes;
     if (!loadSixteen(begin, p, end, bytes)) return false;
@@ -45,9 +45,9 @@ inline bool readShortReference(const char* const begin, const char*& p,
     // none, so this mark is exact.
     const std::uint64_t lowMarks = markBelowExclamation(bytes.low);
     const std::uint64_t highMarks = markBelowExclamation(bytes.high);
-    const char* const fieldEnd =
-        lowMarks != 0 ? p + firstMarked(lowMarks)
-                      : highMarks != 0 ? p + 8 + firstMarked(highMarks) : end;
+    const char* const fieldEnd = lowMarks != 0    ? p + firstMarked(lowMarks)
+                                 : highMarks != 0 ? p + 8 + firstMarked(highMarks)
+                                                  : end;
     if (fieldEnd >= end) {
         if (end - p > 16) return false;  // the field runs on past sixteen bytes
     } else if (!isWhiteSpace(static_cast<unsigned char>(*fieldEnd))) {
@@ -62,8 +62,7 @@ inline bool readShortReference(const char* const begin, const char*& p,
 // Reads the reference at the start of the field at `p` and moves `p` to the
 // end of the field, in one pass over its bytes. False when the field does
 // not begin with an index.
-bool readReference(const char* const begin, const char*& p,
-                   const char* const end, reference& ref) {
+bool readReference(const char* const begin, const char*& p, const char* const end, reference& ref) {
     ref.negative = *p == '-';
     p += *p == '+' || *p == '-';
     if (readShortReference(begin, p, end, ref)) return true;
@@ -73,8 +72,7 @@ bool readReference(const char* const begin, const char*& p,
     if (length == 0) return false;
     ref.digits = std::string_view(first, length);
     // Only an overlong index needs its leading zeros counted.
-    ref.value = length > numberFitsDigits &&
-                        significantDigits(ref.digits).size() > numberFitsDigits
+    ref.value = length > numberFitsDigits && significantDigits(ref.digits).size() > numberFitsDigits
                     ? UINT64_MAX
                     : value;
     p = findWhiteSpace(begin, p, end);

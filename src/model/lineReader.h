@@ -40,8 +40,7 @@ inline bool isWhiteSpace(unsigned char c) {
 // to `end` may be read. Eight bytes at a time: the rest of a reference field
 // ("//123456") is skipped without a branch per byte.
 // Inline: it runs for every reference of every polygon.
-inline const char* findWhiteSpace(const char* const begin, const char* p,
-                                  const char* const end) {
+inline const char* findWhiteSpace(const char* const begin, const char* p, const char* const end) {
     for (;;) {
         std::uint64_t word;
         if (end - p >= 8) {
@@ -85,8 +84,8 @@ bool readFloatGenerally(lineReader& reader, float& value);
 // The usual coordinate at `p`, after one optional space: where it ends, or
 // null when it has another shape, which the general reading then decides.
 // Coordinates are nearly always one space apart.
-inline const char* readShortFloat(const char* const begin, const char* p,
-                                  const char* const end, float& value) {
+inline const char* readShortFloat(const char* const begin, const char* p, const char* const end,
+                                  float& value) {
     p += p != end && *p == ' ';
     const bool negative = p != end && *p == '-';
     p += negative;

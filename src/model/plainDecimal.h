@@ -13,9 +13,9 @@
 namespace plainDecimalDetail {
 
 // 10^-k rounded to the nearest double, for the digits after the point.
-constexpr double negativePowersOfTen[] = {
-    1e-0,  1e-1,  1e-2,  1e-3,  1e-4,  1e-5,  1e-6,  1e-7,  1e-8,  1e-9,
-    1e-10, 1e-11, 1e-12, 1e-13, 1e-14, 1e-15, 1e-16, 1e-17, 1e-18, 1e-19};
+constexpr double negativePowersOfTen[] = {1e-0,  1e-1,  1e-2,  1e-3,  1e-4,  1e-5,  1e-6,
+                                          1e-7,  1e-8,  1e-9,  1e-10, 1e-11, 1e-12, 1e-13,
+                                          1e-14, 1e-15, 1e-16, 1e-17, 1e-18, 1e-19};
 
 // significand * 10^-k computed in doubles is off the exact decimal by at
 // most three roundings of 2^-53 each, three units in the last place. The
@@ -36,11 +36,10 @@ inline bool mayRoundApart(std::uint64_t bits) {
 
 // significand * 10^-fractionDigits, with the sign, as the nearest float.
 // fractionDigits is at most 19, and so is the number of digits in all.
-inline bool roundPlainDecimal(std::uint64_t significand, unsigned fractionDigits,
-                              bool negative, float& value) {
+inline bool roundPlainDecimal(std::uint64_t significand, unsigned fractionDigits, bool negative,
+                              float& value) {
     using namespace plainDecimalDetail;
-    const double magnitude =
-        static_cast<double>(significand) * negativePowersOfTen[fractionDigits];
+    const double magnitude = static_cast<double>(significand) * negativePowersOfTen[fractionDigits];
     std::uint64_t bits;
     std::memcpy(&bits, &magnitude, sizeof bits);
     if (mayRoundApart(bits)) return false;

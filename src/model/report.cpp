@@ -71,8 +71,8 @@ void reportValid(reportText& kept, std::uint64_t number, std::uint64_t vertexTot
     report.append(kept.text + kept.start, headWidth - kept.start + kept.tailLength);
 }
 
-void reportInvalid(reportText& kept, std::uint64_t number, bool negative,
-                   std::string_view digits, std::string& report) {
+void reportInvalid(reportText& kept, std::uint64_t number, bool negative, std::string_view digits,
+                   std::string& report) {
     // The index may have any number of digits, so only the fixed part is put
     // together here, copied at the head's full width: no call for a length
     // known only now.

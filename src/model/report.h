@@ -47,5 +47,5 @@ void reportValid(reportText& kept, std::uint64_t number, std::uint64_t vertexTot
 // `negative` for a relative index. Room for the whole line is made before
 // anything is appended, so that running out of memory (std::bad_alloc)
 // leaves no half-written report behind.
-void reportInvalid(reportText& kept, std::uint64_t number, bool negative,
-                   std::string_view digits, std::string& report);
+void reportInvalid(reportText& kept, std::uint64_t number, bool negative, std::string_view digits,
+                   std::string& report);

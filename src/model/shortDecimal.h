@@ -62,8 +62,8 @@ inline shortDecimal readShortDecimal(const char* const begin, const char* const 
     // The number ends at the first mark, or at the first after the point's.
     const std::uint64_t endMarks = point ? lowMarks & (lowMarks - 1) : lowMarks;
     if ((endMarks | highMarks) == 0) return result;  // no end in sixteen bytes
-    const unsigned numberEnd = endMarks != 0 ? eightBytes::firstMarked(endMarks)
-                                             : 8 + eightBytes::firstMarked(highMarks);
+    const unsigned numberEnd =
+        endMarks != 0 ? eightBytes::firstMarked(endMarks) : 8 + eightBytes::firstMarked(highMarks);
     const unsigned terminator =
         static_cast<unsigned>((numberEnd < 8 ? low : high) >> (8 * (numberEnd & 7))) & 0xFF;
     if (numberEnd == unsigned{point} || isExponentLetter(terminator)) return result;

@@ -48,8 +48,7 @@ inline std::uint64_t vertexCount(const vertexList& list) { return list.total; }
 inline bool isDefinedVertex(const vertexList& list, std::uint64_t number) {
     if (number == 0 || number > list.total) return false;
     return list.malformed.empty() ||
-           !std::binary_search(list.malformed.begin(), list.malformed.end(),
-                               number);
+           !std::binary_search(list.malformed.begin(), list.malformed.end(), number);
 }
 
 // Makes room for vertexChunkSize more records. Throws std::bad_alloc,
@@ -71,8 +70,8 @@ inline void addVertex(vertexList& list, const vertex& record) {
 // from `begin` to `end` may be read, and they may run on past the line: the
 // coordinates hold no white space but the one space before each, so they
 // never reach past a line feed.
-inline const char* readShortVertex(const char* const begin, const char* p,
-                                   const char* const end, vertex& record) {
+inline const char* readShortVertex(const char* const begin, const char* p, const char* const end,
+                                   vertex& record) {
     p = readShortFloat(begin, p, end, record.x);
     if (p != nullptr) p = readShortFloat(begin, p, end, record.y);
     if (p != nullptr) p = readShortFloat(begin, p, end, record.z);
@@ -115,7 +114,8 @@ inline const char* readVertexLine(const char* const line, const char* const avai
     if (stop != nullptr) {
         addVertex(vertices, record);
     } else {
-        lineReader whole = makeLineReader(std::string_view(line, static_cast<std::size_t>(feed - line)));
+        lineReader whole =
+            makeLineReader(std::string_view(line, static_cast<std::size_t>(feed - line)));
         whole.position = 1;
         readVertexGenerally(whole);
     }

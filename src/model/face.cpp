@@ -22,10 +22,20 @@ constexpr std::size_t numberFitsDigits = 19;  // any 19 digits fit 64 bits
 
 // What the start of one reference field says.
 struct reference {
+    const char* start;  // the field's first byte, its sign if it has one
     bool negative;
-    std::string_view digits;  // as written, leading zeros included
-    std::uint64_t value;      // above any vertex count when too long to hold
+    std::uint64_t value;  // above any vertex count when too long to hold
 };
+
+// The index's digits as written, leading zeros included: looked for again
+// only for the report of a failing index, so that the usual reference
+// keeps nothing but its value.
+std::string_view digitsOf(const reference& ref, const char* const end) {
+    const char* const first = ref.start + (*ref.start == '+' || *ref.start == '-');
+    const char* last = first;
+    while (last != end && isDigit(*last)) ++last;
+    return std::string_view(first, static_cast<std::size_t>(last - first));
+}
 
 // The usual field, "123//123" and the like: up to seven digits, then the
 // field's end within sixteen bytes, both found from one load. Leaves `p`
@@ -53,7 +63,6 @@ inline bool readShortReference(const char* const begin, const char*& p, const ch
     } else if (!isWhiteSpace(static_cast<unsigned char>(*fieldEnd))) {
         return false;  // a control character inside the field
     }
-    ref.digits = std::string_view(p, length);
     ref.value = digitDetail::valueOfEight(values << (8 * (8 - length)));
     p = fieldEnd < end ? fieldEnd : end;
     return true;
@@ -70,9 +79,9 @@ bool readReference(const char* const begin, const char*& p, const char* const en
     std::uint64_t value = 0;  // wraps past 19 digits, then unused
     const std::size_t length = readDigits(begin, p, end, value);
     if (length == 0) return false;
-    ref.digits = std::string_view(first, length);
     // Only an overlong index needs its leading zeros counted.
-    ref.value = length > numberFitsDigits && significantDigits(ref.digits).size() > numberFitsDigits
+    const std::string_view digits(first, length);
+    ref.value = length > numberFitsDigits && significantDigits(digits).size() > numberFitsDigits
                     ? UINT64_MAX
                     : value;
     p = findWhiteSpace(begin, p, end);
@@ -95,10 +104,11 @@ void checkFace(lineReader& reader, face& polygon, std::string& report) {
     const char* const end = begin + reader.text.size();
     const char* p = begin + reader.position;
     if (reader.failed) p = end;
+    reference ref;
     for (;;) {
         // The field before ended at white space: one byte of it is known.
         p += p != end && *p == ' ';
-        reference ref;
+        ref.start = p;
         ref.negative = false;
         // Nearly every field starts right there with its digits; only the
         // others are looked at byte by byte: more white space, a sign, a
@@ -106,11 +116,12 @@ void checkFace(lineReader& reader, face& polygon, std::string& report) {
         if (!readShortReference(begin, p, end, ref)) {
             while (p != end && isWhiteSpace(static_cast<unsigned char>(*p))) ++p;
             if (p == end) break;
+            ref.start = p;
             if (!readReference(begin, p, end, ref)) break;
         }
         const std::uint64_t number = resolve(ref, defined);
         if (!isDefinedVertex(vertices, number)) {
-            reportInvalid(faceReports, faceNumber, ref.negative, ref.digits, report);
+            reportInvalid(faceReports, faceNumber, ref.negative, digitsOf(ref, end), report);
             ++faceNumber;
             return;
         }

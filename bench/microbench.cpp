@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "blockSizes.h"
 #include "face.h"
 #include "lineLoop.h"
 #include "lineReader.h"
@@ -86,7 +87,7 @@ const lines& faceLines() {
 void vertexRecords(benchmark::State& state) {
     const lines& model = vertexLines();
     face polygon;
-    std::string report;
+    outputBuffer report;
     for (auto _ : state) {
         startModel();
         for (std::string_view line : model.each) checkLine(line, polygon, report);
@@ -154,16 +155,16 @@ BENCHMARK(coordinatesApart);
 void faceRecords(benchmark::State& state) {
     const lines& model = faceLines();
     face polygon;
-    std::string report;
-    report.reserve(std::size_t{1} << 19);
+    outputBuffer report;
+    makeRoom(report, 2 * outputBlockSize);
     startModel();
     vertices.total = lineCount * 2;  // every reference defined
     for (auto _ : state) {
         for (std::string_view line : model.each) {
             checkLine(line, polygon, report);
-            if (report.size() >= std::size_t{1} << 18) report.clear();
+            if (report.size >= outputBlockSize) report.size = 0;
         }
-        benchmark::DoNotOptimize(report.data());
+        benchmark::DoNotOptimize(report.data.get());
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * lineCount));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * model.text.size()));

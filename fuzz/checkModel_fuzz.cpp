@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     console out = openConsole();
     modelFile* file = openMemoryModel(reinterpret_cast<const std::uint8_t*>(document.data()),
                                       document.size(), hash);
-    const bool finished = checkModel(file, out);
+    const bool finished = checkModel(file, out) == checkEnd::finished;
     closeModelFile(file);
     const std::string printed = takeStandardOutput();
 

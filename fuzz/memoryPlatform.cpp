@@ -69,6 +69,13 @@ bool modelFileShrank() { return false; }
 
 bool prepareStandardOutput() { return false; }
 
-void writeStandardOutput(const char* data, std::size_t size) { standardOutput.append(data, size); }
+writeOutcome writeStandardOutput(const char* data, std::size_t size) {
+    standardOutput.append(data, size);
+    return writeOutcome::written;
+}
 
-void pauseConsole() {}
+std::string_view writeFailureReason() { return ""; }
+
+void writeStandardError(std::string_view) {}
+
+writeOutcome pauseConsole() { return writeOutcome::written; }

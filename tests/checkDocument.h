@@ -12,11 +12,11 @@
 inline std::string checkDocument(std::string_view document) {
     startModel();
     face polygon;
-    std::string report;
+    outputBuffer report;
     while (!document.empty()) {
         const std::size_t end = document.find('\n');
         checkLine(document.substr(0, end), polygon, report);
         document.remove_prefix(end == std::string_view::npos ? document.size() : end + 1);
     }
-    return report;
+    return std::string(textOf(report));
 }

@@ -122,7 +122,7 @@ TEST(checkFace, ReportNumberCarriesIntoNewDigits) {
         SCOPED_TRACE(start);
         startModel();
         face polygon;
-        std::string report;
+        outputBuffer report;
         checkLine("v 1 2 3", polygon, report);
         faceNumber = start;
         checkLine("f 1 1 1 1 1 1 1 1 1 1 1", polygon, report);
@@ -130,8 +130,8 @@ TEST(checkFace, ReportNumberCarriesIntoNewDigits) {
         checkLine("f 1", polygon, report);
         faceNumber = start;
         checkLine("f", polygon, report);
-        EXPECT_EQ(report, valid(start, 11) + invalid(start + 1, "2") + valid(start + 2, 1) +
-                              valid(start, 0));
+        EXPECT_EQ(textOf(report), valid(start, 11) + invalid(start + 1, "2") + valid(start + 2, 1) +
+                                      valid(start, 0));
     }
 }
 

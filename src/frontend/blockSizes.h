@@ -18,3 +18,8 @@ constexpr std::size_t mapWindowSize = std::size_t{1} << 22;
 
 // Reports gathered before a write when standard output is a file or a pipe.
 constexpr std::size_t outputBlockSize = std::size_t{1} << 18;
+
+// Reports gathered before a write when standard output is an interactive
+// terminal, where a write costs most (a Windows console above all), unless
+// the oldest of them has waited its time first (console.cpp).
+constexpr std::size_t terminalBlockSize = std::size_t{1} << 15;

@@ -12,7 +12,7 @@
 #include "../model/vertex.h"
 #include "blockSizes.h"
 
-void checkLine(std::string_view line, face& polygon, std::string& report) {
+void checkLine(std::string_view line, face& polygon, outputBuffer& report) {
     if (line.empty()) return;
     lineReader reader = makeLineReader(line);
     char keyword = line[0];
@@ -37,10 +37,11 @@ void checkLine(std::string_view line, face& polygon, std::string& report) {
 namespace {
 
 // Hands every line of `bytes` to checkLine; returns where the unfinished
-// last line starts. The first `scanned` bytes are known to hold no line
-// feed, so that a long line is not searched again with every read. A line
-// not searched yet may be a vertex record, which the model reads straight
-// from the bytes, before its line feed is known.
+// last line starts, or where it stopped when the output was lost. The first
+// `scanned` bytes are known to hold no line feed, so that a long line is not
+// searched again with every read. A line not searched yet may be a vertex
+// record, which the model reads straight from the bytes, before its line
+// feed is known.
 std::size_t checkBlock(std::string_view bytes, std::size_t scanned, face& polygon, console& out) {
     const char* const data = bytes.data();
     const char* const end = data + bytes.size();
@@ -57,8 +58,8 @@ std::size_t checkBlock(std::string_view bytes, std::size_t scanned, face& polygo
         if (feed == nullptr) break;
         const std::size_t lineEnd = static_cast<std::size_t>(feed - data);
         checkLine(std::string_view(line, lineEnd - lineStart), polygon, out.pending);
-        flushIfDue(out);
         lineStart = scanned = lineEnd + 1;
+        if (!flushIfDue(out)) break;  // the output is lost: nothing more to do
     }
     return lineStart;
 }
@@ -84,11 +85,11 @@ bool checkMappedModel(modelFile* file, face& polygon, console& out) {
         // Bytes lost to a shrinking file read as zeros: no line is taken
         // from them, and the file ends there.
         const bool lost = modelFileShrank();
-        if (last && !lost && lineStart < text.size()) {
+        if (last && !lost && lineStart < text.size() && out.outcome == writeOutcome::written) {
             checkLine(text.substr(lineStart), polygon, out.pending);
         }
         unmapModelFile(bytes);
-        if (last || lost) return true;
+        if (last || lost || !flushIfLate(out)) return true;
         if (lineStart == 0) {
             if (window > SIZE_MAX / 2) throw std::bad_alloc();
             window *= 2;
@@ -106,12 +107,16 @@ void checkReadModel(modelFile* file, face& polygon, console& out) {
     std::vector<char> buffer(readBlockSize);
     std::size_t filled = 0;  // bytes of the buffer holding file data
     for (;;) {
+        // A pipe or a device may keep the next read waiting for long: on a
+        // terminal, the reports so far are on the screen before it.
+        if (out.terminal && !flushConsole(out)) return;
         const std::size_t got = readModelFile(file, buffer.data() + filled, buffer.size() - filled);
         if (got == 0) break;
         const std::size_t scanned = filled;  // the unfinished line, searched before
         filled += got;
         const std::size_t lineStart =
             checkBlock(std::string_view(buffer.data(), filled), scanned, polygon, out);
+        if (out.outcome != writeOutcome::written) return;
         // Keep the unfinished line at the front and read more after it.
         std::memmove(buffer.data(), buffer.data() + lineStart, filled - lineStart);
         filled -= lineStart;
@@ -125,14 +130,12 @@ void checkReadModel(modelFile* file, face& polygon, console& out) {
 
 }  // namespace
 
-bool checkModel(modelFile* file, console& out) {
+checkEnd checkModel(modelFile* file, console& out) {
     try {
         face polygon;
         if (!checkMappedModel(file, polygon, out)) checkReadModel(file, polygon, out);
-        flushConsole(out);
-        return true;
+        return flushConsole(out) ? checkEnd::finished : checkEnd::outputLost;
     } catch (const std::bad_alloc&) {
-        flushConsole(out);
-        return false;
+        return flushConsole(out) ? checkEnd::outOfMemory : checkEnd::outputLost;
     }
 }

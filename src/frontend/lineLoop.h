@@ -7,7 +7,6 @@
 // record; every other line is ignored.
 #pragma once
 
-#include <string>
 #include <string_view>
 
 #include "../model/face.h"
@@ -16,9 +15,14 @@
 
 // Handles one line (without its line feed), appending a report line to
 // `report` for a polygon record.
-void checkLine(std::string_view line, face& polygon, std::string& report);
+void checkLine(std::string_view line, face& polygon, outputBuffer& report);
+
+enum class checkEnd {
+    finished,     // every line of the file, every report written
+    outOfMemory,  // memory ran out first; every report written is a whole line
+    outputLost,   // a write failed (console.outcome says how); reading stopped
+};
 
 // Reads the whole file and reports every polygon record on `out`. A read
-// error ends the file early, as if it ended there. Returns false when memory
-// ran out first; every report written by then is a whole line.
-bool checkModel(modelFile* file, console& out);
+// error ends the file early, as if it ended there.
+checkEnd checkModel(modelFile* file, console& out);

@@ -1,9 +1,36 @@
 // objcheck: checks that every polygon of a Wavefront OBJ model names only
 // vertices defined correctly on earlier lines, one report line per polygon.
 
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "../model/face.h"
 #include "console.h"
 #include "lineLoop.h"
 #include "platform.h"
+
+namespace {
+
+// Every run ends here: its last line, then the pause, status 0. Output that
+// cannot be written ends it sooner. A reader that has closed the pipe no
+// longer wants anything: the run just ends, as Unix tools end on a broken
+// pipe. Any other failure (a full disk) is no success: one line on standard
+// error says why, without the pause, and the status is 1.
+int endRun(console& out, std::string_view lastLine) {
+    const writeOutcome outcome = printLine(out, lastLine) ? pauseConsole() : out.outcome;
+    if (outcome != writeOutcome::failed) return 0;
+    constexpr std::string_view failure = "Nie mozna zapisac raportu: ";
+    const std::string_view reason = writeFailureReason();
+    char message[200];
+    const std::size_t length = std::min(reason.size(), sizeof message - failure.size());
+    std::memcpy(message, failure.data(), failure.size());
+    std::memcpy(message + failure.size(), reason.data(), length);
+    writeStandardError(std::string_view(message, failure.size() + length));
+    return 1;
+}
+
+}  // namespace
 
 #ifdef _WIN32
 int wmain(int argc, wchar_t** argv)
@@ -11,21 +38,13 @@ int wmain(int argc, wchar_t** argv)
 int main(int argc, char** argv)
 #endif
 {
+    startModel(outputLineBreak);
     console out = openConsole();
-    if (argc <= 1) {
-        printLine(out, "Przeciagnij plik by uzyc programu");
-        pauseConsole();
-        return 0;
-    }
+    if (argc <= 1) return endRun(out, "Przeciagnij plik by uzyc programu");
     modelFile* file = openModelFile(argv[1]);
-    if (file == nullptr) {
-        printLine(out, "Plik jest uszkodzony");
-        pauseConsole();
-        return 0;
-    }
-    const bool finished = checkModel(file, out);
+    if (file == nullptr) return endRun(out, "Plik jest uszkodzony");
+    const checkEnd end = checkModel(file, out);
     closeModelFile(file);
-    printLine(out, finished ? "" : "Za malo pamieci, sprawdzanie przerwane");
-    pauseConsole();
-    return 0;
+    return endRun(out,
+                  end == checkEnd::outOfMemory ? "Za malo pamieci, sprawdzanie przerwane" : "");
 }

@@ -3,12 +3,13 @@
 //
 // The model file is read in the platform's text mode: on Windows CRLF arrives
 // as LF and byte 0x1A ends the file; elsewhere the bytes arrive unchanged.
-// Nothing here reports an error to the user; a failure to write or to pause
-// changes nothing about the run.
+// Nothing here reports an error to the user: failures are returned, and the
+// front end decides.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #ifdef _WIN32
 using pathChar = wchar_t;  // the path as the user gave it, any code page
@@ -47,13 +48,39 @@ void unmapModelFile(mappedBytes& bytes);
 // Whether mapped bytes have vanished since the file was opened.
 bool modelFileShrank();
 
-// Makes standard output safe to write (a closed pipe must not end the run)
-// and tells whether it is an interactive terminal.
+// Every output line ends with the platform's line break.
+#ifdef _WIN32
+constexpr std::string_view outputLineBreak = "\r\n";
+#else
+constexpr std::string_view outputLineBreak = "\n";
+#endif
+
+// Makes standard output safe to write (a closed pipe must not end the
+// process unasked) and tells whether it is an interactive terminal (on
+// Windows a console), where reports are wanted as they are made.
 bool prepareStandardOutput();
 
-// Writes everything or, on failure, as much as the system takes.
-void writeStandardOutput(const char* data, std::size_t size);
+// What became of a write to standard output.
+enum class writeOutcome {
+    written,     // every byte
+    readerGone,  // the reader of a pipe has closed it: the output is unwanted
+    failed,      // anything else: a full disk, an I/O error, a closed handle
+};
 
-// Waits for the user before the program ends, like the command interpreter's
-// "pause": a prompt, then one key press. Returns at once at end of input.
-void pauseConsole();
+// Writes every byte, or stops at the first failure. Bytes go out as they
+// are: line breaks are the caller's.
+writeOutcome writeStandardOutput(const char* data, std::size_t size);
+
+// Why the last failed write failed, in the messages' plain-ASCII Polish
+// ("brak miejsca na dysku").
+std::string_view writeFailureReason();
+
+// Writes a line (and the line break) on standard error; a failure there
+// changes nothing.
+void writeStandardError(std::string_view line);
+
+// Ends the run like the command interpreter's "pause": its prompt as the
+// last line of the output, then, where a person can answer it, a wait for
+// one key press. Where the prompt could not be written, returns that
+// outcome at once.
+writeOutcome pauseConsole();

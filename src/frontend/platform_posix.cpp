@@ -5,9 +5,11 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -121,16 +123,59 @@ bool prepareStandardOutput() {
     return isatty(STDOUT_FILENO) == 1;
 }
 
-void writeStandardOutput(const char* data, std::size_t size) {
+namespace {
+
+int writeError = 0;  // errno of the last failed write
+
+// Writes all of `data` to `descriptor`, waiting where it is non-blocking
+// and full for now.
+writeOutcome writeAll(int descriptor, const char* data, std::size_t size) {
     while (size > 0) {
-        const ssize_t written = write(STDOUT_FILENO, data, size);
+        const ssize_t written = write(descriptor, data, size);
         if (written < 0) {
             if (errno == EINTR) continue;
-            return;
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                pollfd ready{descriptor, POLLOUT, 0};
+                if (poll(&ready, 1, -1) >= 0 || errno == EINTR) continue;
+            }
+            writeError = errno;
+            return errno == EPIPE ? writeOutcome::readerGone : writeOutcome::failed;
         }
         data += written;
         size -= static_cast<std::size_t>(written);
     }
+    return writeOutcome::written;
+}
+
+}  // namespace
+
+writeOutcome writeStandardOutput(const char* data, std::size_t size) {
+    return writeAll(STDOUT_FILENO, data, size);
+}
+
+std::string_view writeFailureReason() {
+    switch (writeError) {
+        case ENOSPC: return "brak miejsca na dysku";
+#ifdef EDQUOT
+        case EDQUOT: return "przekroczony przydzial miejsca na dysku";
+#endif
+        case EFBIG: return "plik raportu jest za duzy";
+        case EIO: return "blad wejscia-wyjscia";
+        case EBADF: return "standardowe wyjscie jest zamkniete";
+        case EACCES:
+        case EPERM: return "brak uprawnien do zapisu";
+        case EROFS: return "system plikow tylko do odczytu";
+        default: {
+            static char other[40];
+            const int length = std::snprintf(other, sizeof other, "blad zapisu nr %d", writeError);
+            return std::string_view(other, length > 0 ? static_cast<std::size_t>(length) : 0);
+        }
+    }
+}
+
+void writeStandardError(std::string_view line) {
+    writeAll(STDERR_FILENO, line.data(), line.size());
+    writeAll(STDERR_FILENO, "\n", 1);
 }
 
 namespace {
@@ -163,8 +208,9 @@ void readOneByte() {
 
 }  // namespace
 
-void pauseConsole() {
-    writeStandardOutput(pausePrompt, sizeof pausePrompt - 1);
+writeOutcome pauseConsole() {
+    const writeOutcome prompt = writeStandardOutput(pausePrompt, sizeof pausePrompt - 1);
+    if (prompt != writeOutcome::written) return prompt;
     if (isatty(STDIN_FILENO) == 1 && tcgetattr(STDIN_FILENO, &savedTerminal) == 0) {
         struct termios raw = savedTerminal;
         // Ctrl-C is a key like any other here: it ends the wait, and the
@@ -182,5 +228,5 @@ void pauseConsole() {
     } else {
         readOneByte();
     }
-    writeStandardOutput("\n", 1);
+    return writeStandardOutput("\n", 1);
 }

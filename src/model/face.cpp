@@ -10,10 +10,11 @@
 std::uint64_t faceNumber = 1;
 reportText faceReports;
 
-void startModel() {
+void startModel(std::string_view lineBreak) {
     vertices = vertexList{};
     faceNumber = 1;
     faceReports = reportText{};
+    faceReports.lineBreak = lineBreak;
 }
 
 namespace {
@@ -97,7 +98,7 @@ std::uint64_t resolve(const reference& ref, std::uint64_t defined) {
 
 }  // namespace
 
-void checkFace(lineReader& reader, face& polygon, std::string& report) {
+void checkFace(lineReader& reader, face& polygon, outputBuffer& report) {
     polygon.indices.clear();
     const std::uint64_t defined = vertexCount(vertices);
     const char* const begin = reader.text.data();

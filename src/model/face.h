@@ -11,10 +11,11 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include <string_view>
 #include <vector>
 
 #include "lineReader.h"
+#include "outputBuffer.h"
 #include "report.h"
 
 struct face {
@@ -28,12 +29,13 @@ extern std::uint64_t faceNumber;
 // The text of the last polygon report, kept for the next one.
 extern reportText faceReports;
 
-// A new model: no vertex records yet, the next polygon report numbered 1.
-void startModel();
+// A new model: no vertex records yet, the next polygon report numbered 1,
+// every report line ending in `lineBreak` ("\n" or "\r\n").
+void startModel(std::string_view lineBreak = "\n");
 
-// Checks the references after an "f" field against `vertices`, appends
-// exactly one report line (ending in '\n') to `report`, and advances
-// faceNumber. `polygon` is scratch space, emptied first, so that its memory
-// is reused from line to line. Throws std::bad_alloc, with `report` and
-// faceNumber unchanged, when memory runs out.
-void checkFace(lineReader& reader, face& polygon, std::string& report);
+// Checks the references after an "f" field against `vertices`, puts
+// exactly one report line at the end of `report`, and advances faceNumber.
+// `polygon` is scratch space, emptied first, so that its memory is reused
+// from line to line. Throws std::bad_alloc, with `report` and faceNumber
+// unchanged, when memory runs out.
+void checkFace(lineReader& reader, face& polygon, outputBuffer& report);

@@ -9,7 +9,7 @@ using namespace reportDetail;
 namespace {
 
 constexpr std::string_view invalidMiddle = " jest niepoprawny! Wierzcholek o indeksie ";
-constexpr std::string_view invalidEnd = " nie zostal wczesniej poprawnie zdefiniowany!\n";
+constexpr std::string_view invalidEnd = " nie zostal wczesniej poprawnie zdefiniowany!";
 
 char* formatDecimal(std::uint64_t value, char* end) {
     char* p = end;
@@ -58,38 +58,38 @@ void updateHead(reportText& kept, std::uint64_t number) {
 }  // namespace
 
 void reportValid(reportText& kept, std::uint64_t number, std::uint64_t vertexTotal,
-                 std::string& report) {
+                 outputBuffer& out) {
     updateHead(kept, number);
     if (kept.tailLength == 0 || kept.tailCount != vertexTotal) {
         char* const tail = kept.text + headWidth;
         char* p = put(tail, validMiddle);
         p = putDecimal(p, vertexTotal);
         p = put(p, validEnd);
+        p = put(p, kept.lineBreak);
         kept.tailCount = vertexTotal;
         kept.tailLength = static_cast<std::size_t>(p - tail);
     }
-    report.append(kept.text + kept.start, headWidth - kept.start + kept.tailLength);
+    char* const line = makeRoom(out, validWidth);
+    std::memcpy(line, kept.text + kept.start, validWidth);
+    out.size += headWidth - kept.start + kept.tailLength;
 }
 
 void reportInvalid(reportText& kept, std::uint64_t number, bool negative, std::string_view digits,
-                   std::string& report) {
-    // The index may have any number of digits, so only the fixed part is put
-    // together here, copied at the head's full width: no call for a length
-    // known only now.
+                   outputBuffer& out) {
     updateHead(kept, number);
     const std::string_view index = significantDigits(digits);
-    char head[headWidth + invalidMiddle.size() + 1];
-    std::memcpy(head, kept.text + kept.start, headWidth);
-    char* p = put(head + (headWidth - kept.start), invalidMiddle);
+    const std::size_t most = headWidth + invalidMiddle.size() + 1 + index.size() +
+                             invalidEnd.size() + kept.lineBreak.size();
+    char* const line = makeRoom(out, most);
+    std::memcpy(line, kept.text + kept.start, headWidth);
+    char* p = put(line + (headWidth - kept.start), invalidMiddle);
     if (index.empty()) {
         *p++ = '0';
-    } else if (negative) {
-        *p++ = '-';
+    } else {
+        if (negative) *p++ = '-';
+        p = put(p, index);
     }
-    const std::size_t headLength = static_cast<std::size_t>(p - head);
-    const std::size_t length = headLength + index.size() + invalidEnd.size();
-    if (report.capacity() - report.size() < length) report.reserve(report.size() + length);
-    report.append(head, headLength);
-    report.append(index.data(), index.size());
-    report.append(invalidEnd.data(), invalidEnd.size());
+    p = put(p, invalidEnd);
+    p = put(p, kept.lineBreak);
+    out.size = static_cast<std::size_t>(p - out.data.get());
 }

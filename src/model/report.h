@@ -10,17 +10,21 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
+
+#include "outputBuffer.h"
 
 namespace reportDetail {
 
 constexpr std::string_view start = "Wielokat #";
 constexpr std::string_view validMiddle = " jest zdefiniowany poprawnie. Sklada sie z ";
-constexpr std::string_view validEnd = " wierzcholkow.\n";
+constexpr std::string_view validEnd = " wierzcholkow.";
 constexpr std::size_t maxDecimalDigits = 20;  // of a 64-bit number
+constexpr std::size_t maxLineBreak = 2;       // CR LF
 constexpr std::size_t headWidth = start.size() + maxDecimalDigits;
-constexpr std::size_t validTailWidth = validMiddle.size() + maxDecimalDigits + validEnd.size();
+constexpr std::size_t validTailWidth =
+    validMiddle.size() + maxDecimalDigits + validEnd.size() + maxLineBreak;
+constexpr std::size_t validWidth = headWidth + validTailWidth;
 
 }  // namespace reportDetail
 
@@ -28,24 +32,26 @@ constexpr std::size_t validTailWidth = validMiddle.size() + maxDecimalDigits + v
 // the rest of a valid report for the last vertex count. The number nearly
 // always goes up by one, which is a carry through its last digits instead of
 // a division per digit, and in a mesh the count seldom changes, so the usual
-// report is one append of text that is already there. The number stands
+// report is one copy of text that is already there. The number stands
 // right-aligned, so that a carry out of its first digit only moves the start.
 struct reportText {
     std::uint64_t number = 0;
     std::size_t start = reportDetail::headWidth;  // where the text begins; none yet
     std::uint64_t tailCount = 0;                  // the vertex count the tail names
     std::size_t tailLength = 0;                   // none yet
-    char text[reportDetail::headWidth + reportDetail::validTailWidth] = {};
+    std::string_view lineBreak = "\n";            // ends every report line
+    // Room to copy a valid report's full width from any start: a copy of a
+    // size known when compiling, without a call.
+    char text[reportDetail::headWidth + reportDetail::validWidth] = {};
 };
 
-// Appends the valid report of polygon `number`, with `vertexTotal` vertices.
+// Puts the valid report of polygon `number`, with `vertexTotal` vertices,
+// at the end of `out`.
 void reportValid(reportText& kept, std::uint64_t number, std::uint64_t vertexTotal,
-                 std::string& report);
+                 outputBuffer& out);
 
-// Appends the invalid report of polygon `number`, naming the index whose
-// decimal `digits` (leading zeros included, any number of them) are given;
-// `negative` for a relative index. Room for the whole line is made before
-// anything is appended, so that running out of memory (std::bad_alloc)
-// leaves no half-written report behind.
+// Puts the invalid report of polygon `number` at the end of `out`, naming
+// the index whose decimal `digits` (leading zeros included, any number of
+// them) are given; `negative` for a relative index.
 void reportInvalid(reportText& kept, std::uint64_t number, bool negative, std::string_view digits,
-                   std::string& report);
+                   outputBuffer& out);

@@ -12,7 +12,9 @@ CC=clang-14 CXX=clang++-14 cmake -S fuzz -B "$build" >/dev/null
 cmake --build "$build" -j"$(nproc)"
 
 mkdir -p "$build/artifacts"
-for target in checkModel document readFloat; do
+for target in checkModel document readFloat byteScans; do
+  # byteScans exists only where the compiler has SSE2.
+  [ -x "$build/${target}_fuzz" ] || continue
   case $target in
     readFloat) seeds=fuzz/corpus/float ;;
     *) seeds=fuzz/corpus/model ;;

@@ -1,9 +1,10 @@
-// The helpers that scan a line's bytes several at a time, each against a
-// plain loop over the same bytes, one byte at a time: every byte value in
-// every position, every length and start from 0 to 40 bytes, a few
-// backgrounds. The buffers are allocations of exactly their length, so that
-// AddressSanitizer (the sanitizer build) sees any read past the end. A
-// failing test names the helper whose trick went wrong, and the bytes.
+// The portable helpers that scan a line's bytes eight at a time, each
+// against a plain loop over the same bytes, one byte at a time: every byte
+// value in every position, every length and start from 0 to 40 bytes, a few
+// backgrounds (byteScans.h). The buffers are allocations of exactly their
+// length, so that AddressSanitizer (the sanitizer build) sees any read past
+// the end. A failing test names the helper whose trick went wrong, and the
+// bytes.
 
 #include <gtest/gtest.h>
 
@@ -14,69 +15,17 @@
 #include <string>
 #include <string_view>
 
+#include "byteScans.h"
 #include "digits.h"
 #include "eightBytes.h"
-#include "lineReader.h"
+#include "lineFeed.h"
 #include "shortDecimal.h"
+#include "shortIndex.h"
+#include "whiteSpace.h"
 
 namespace {
 
-constexpr std::size_t longestBuffer = 40;
-
-bool plainIsWhiteSpace(unsigned char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-bool plainIsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-
-std::string shown(const char* begin, const char* end) {
-    std::ostringstream text;
-    text << std::hex;
-    for (const char* p = begin; p != end; ++p) {
-        text << ' ' << static_cast<unsigned>(static_cast<unsigned char>(*p));
-    }
-    return text.str();
-}
-
-// Every buffer of 0 to 40 bytes of `background`, with one byte of every
-// value planted in every position, and every start `p` in it: test(begin, p,
-// end) on each, until the first failure.
-template <typename test>
-void forEveryPlantedByte(std::string_view background, test&& check) {
-    for (std::size_t length = 0; length <= longestBuffer; ++length) {
-        const std::unique_ptr<char[]> buffer(new char[length]);
-        char* const begin = buffer.get();
-        char* const end = begin + length;
-        for (std::size_t i = 0; i < length; ++i) begin[i] = background[i % background.size()];
-        const std::size_t positions = length == 0 ? 1 : length;
-        for (std::size_t at = 0; at < positions; ++at) {
-            const char kept = length == 0 ? 0 : begin[at];
-            for (unsigned value = 0; value < (length == 0 ? 1u : 256u); ++value) {
-                if (length != 0) begin[at] = static_cast<char>(value);
-                for (const char* p = begin; p <= end; ++p) {
-                    const testing::AssertionResult result = check(begin, p, end);
-                    if (!result) {
-                        ADD_FAILURE() << result.message() << "\n  bytes:" << shown(begin, end)
-                                      << "\n  from byte " << (p - begin);
-                        return;
-                    }
-                }
-            }
-            if (length != 0) begin[at] = kept;
-        }
-    }
-}
-
-// The eight bytes at `p` in a word, the first in the low byte, `fill` past
-// `end`.
-std::uint64_t plainWord(const char* p, const char* end, unsigned char fill = 0) {
-    std::uint64_t word = 0;
-    for (int i = 7; i >= 0; --i) {
-        const unsigned char c = p + i < end ? static_cast<unsigned char>(p[i]) : fill;
-        word = word << 8 | c;
-    }
-    return word;
-}
+using namespace byteScans;
 
 unsigned char byteOf(std::uint64_t word, unsigned i) {
     return static_cast<unsigned char>(word >> (8 * i));
@@ -285,76 +234,20 @@ TEST(digits, ReadDigitsTakesTheRunAtItsStart) {
     }
 }
 
-// The usual coordinate the way readShortDecimal takes it: up to seven
-// digits, then a point and more digits, fifteen bytes at most, not followed
-// by an exponent letter; the significand the digits padded to sixteen.
-shortDecimal plainShortDecimal(const char* p, const char* end) {
-    shortDecimal none{0, 0, nullptr};
-    const auto at = [&](std::ptrdiff_t i) -> unsigned char {
-        return p + i < end ? static_cast<unsigned char>(p[i]) : 0;
-    };
-    std::ptrdiff_t length = 0;
-    std::string digits;
-    while (plainIsDigit(at(length))) digits += static_cast<char>(at(length++));
-    const std::size_t integerDigits = digits.size();
-    if (integerDigits > 7) return none;
-    if (at(length) == '.') {
-        ++length;
-        while (plainIsDigit(at(length))) digits += static_cast<char>(at(length++));
-    }
-    if (p == end || length > 15 || digits.empty()) return none;
-    if (at(length) == 'e' || at(length) == 'E') return none;
-    digits.resize(16, '0');
-    std::uint64_t significand = 0;
-    for (char c : digits) significand = significand * 10 + static_cast<unsigned>(c - '0');
-    return shortDecimal{significand, static_cast<unsigned>(16 - integerDigits), p + length};
+TEST(shortDecimal, ReadShortDecimalTakesOnlyTheUsualShape) {
+    expectShortDecimalLikeByteLoop("readShortDecimal", readShortDecimal);
 }
 
-TEST(shortDecimal, ReadShortDecimalTakesOnlyTheUsualShape) {
-    for (const char* background :
-         {"3141592653589793238462643", "12.5 -3.25 0.000001 9999999.", "1.2.3 .5e3 7. 8.e 99E1",
-          "1234567.8901234 0.12345678901234567"}) {
-        SCOPED_TRACE(background);
-        forEveryPlantedByte(
-            background,
-            [](const char* begin, const char* p, const char* end) -> testing::AssertionResult {
-                const shortDecimal expected = plainShortDecimal(p, end);
-                const shortDecimal read = readShortDecimal(begin, p, end);
-                if (read.stop != expected.stop ||
-                    (read.stop != nullptr && (read.significand != expected.significand ||
-                                              read.fractionDigits != expected.fractionDigits))) {
-                    return testing::AssertionFailure()
-                           << "readShortDecimal: stop "
-                           << (read.stop == nullptr ? -1 : read.stop - p) << ", "
-                           << read.significand << " * 10^-" << read.fractionDigits
-                           << " instead of stop "
-                           << (expected.stop == nullptr ? -1 : expected.stop - p) << ", "
-                           << expected.significand << " * 10^-" << expected.fractionDigits;
-                }
-                return testing::AssertionSuccess();
-            });
-    }
+TEST(shortIndex, ReadShortIndexTakesOnlyTheUsualField) {
+    expectShortIndexLikeByteLoop("readShortIndex", readShortIndex);
 }
 
 TEST(lineReader, FindWhiteSpaceStopsAtTheFirstWhiteSpaceByte) {
-    for (const char* background : {"1//23456789/12/-5abc", "1 2\t3\r\n"}) {
-        SCOPED_TRACE(background);
-        forEveryPlantedByte(
-            background,
-            [](const char* begin, const char* p, const char* end) -> testing::AssertionResult {
-                const char* expected = p;
-                while (expected != end &&
-                       !plainIsWhiteSpace(static_cast<unsigned char>(*expected))) {
-                    ++expected;
-                }
-                const char* const found = findWhiteSpace(begin, p, end);
-                if (found != expected) {
-                    return testing::AssertionFailure() << "findWhiteSpace: byte " << (found - p)
-                                                       << " instead of " << (expected - p);
-                }
-                return testing::AssertionSuccess();
-            });
-    }
+    expectWhiteSpaceSearchLikeByteLoop("findWhiteSpace", findWhiteSpace);
+}
+
+TEST(lineFeed, FindLineFeedStopsAtTheFirstLineFeed) {
+    expectLineFeedSearchLikeByteLoop("findLineFeed", findLineFeed);
 }
 
 }  // namespace

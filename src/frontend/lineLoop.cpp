@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "../model/lineFeed.h"
+#include "scan.h"
 #include "../model/lineReader.h"
 #include "../model/vertex.h"
 #include "blockSizes.h"
@@ -54,7 +54,7 @@ std::size_t checkBlock(std::string_view bytes, std::size_t scanned, face& polygo
                 continue;
             }
         }
-        const char* const feed = findLineFeed(data + scanned, end);
+        const char* const feed = scan::findLineFeed(data + scanned, end);
         if (feed == nullptr) break;
         const std::size_t lineEnd = static_cast<std::size_t>(feed - data);
         checkLine(std::string_view(line, lineEnd - lineStart), polygon, out.pending);

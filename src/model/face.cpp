@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "digits.h"
-#include "eightBytes.h"
+#include "scan.h"
 #include "vertex.h"
 
 std::uint64_t faceNumber = 1;
@@ -38,34 +38,15 @@ std::string_view digitsOf(const reference& ref, const char* const end) {
     return std::string_view(first, static_cast<std::size_t>(last - first));
 }
 
-// The usual field, "123//123" and the like: up to seven digits, then the
-// field's end within sixteen bytes, both found from one load. Leaves `p`
-// and `ref` alone and returns false for any other field, which the general
-// reading then takes.
+// The usual field, from one load of its bytes. Leaves `p` and `ref` alone
+// and returns false for any other field, which the general reading then
+// takes.
 inline bool readShortReference(const char* const begin, const char*& p, const char* const end,
                                reference& ref) {
-    using namespace eightBytes;
-    sixteenBytes bytes;
-    if (!loadSixteen(begin, p, end, bytes)) return false;
-    const std::uint64_t values = bytes.low ^ (everyByte * '0');
-    const std::uint64_t notDigit = digitDetail::notDigitsUpToHighByte(values);  // first mark only
-    if (notDigit == 0) return false;
-    const unsigned length = firstMarked(notDigit);
-    if (length == 0) return false;
-    // The first byte below '!' after the digits: the digits themselves are
-    // none, so this mark is exact.
-    const std::uint64_t lowMarks = markBelowExclamation(bytes.low);
-    const std::uint64_t highMarks = markBelowExclamation(bytes.high);
-    const char* const fieldEnd = lowMarks != 0    ? p + firstMarked(lowMarks)
-                                 : highMarks != 0 ? p + 8 + firstMarked(highMarks)
-                                                  : end;
-    if (fieldEnd >= end) {
-        if (end - p > 16) return false;  // the field runs on past sixteen bytes
-    } else if (!isWhiteSpace(static_cast<unsigned char>(*fieldEnd))) {
-        return false;  // a control character inside the field
-    }
-    ref.value = digitDetail::valueOfEight(values << (8 * (8 - length)));
-    p = fieldEnd < end ? fieldEnd : end;
+    const shortIndex index = scan::readShortIndex(begin, p, end);
+    if (index.fieldEnd == nullptr) return false;
+    ref.value = index.value;
+    p = index.fieldEnd;
     return true;
 }
 
@@ -85,7 +66,7 @@ bool readReference(const char* const begin, const char*& p, const char* const en
     ref.value = length > numberFitsDigits && significantDigits(digits).size() > numberFitsDigits
                     ? UINT64_MAX
                     : value;
-    p = findWhiteSpace(begin, p, end);
+    p = scan::findWhiteSpace(begin, p, end);
     return true;
 }
 

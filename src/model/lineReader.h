@@ -16,7 +16,9 @@
 #include <string_view>
 
 #include "eightBytes.h"
+#include "whiteSpace.h"
 #include "plainDecimal.h"
+#include "scan.h"
 #include "shortDecimal.h"
 
 struct lineReader {
@@ -29,40 +31,6 @@ inline lineReader makeLineReader(std::string_view line) {
     lineReader reader;
     reader.text = line;
     return reader;
-}
-
-// The six white-space characters of the file format.
-inline bool isWhiteSpace(unsigned char c) {
-    return c == ' ' || static_cast<unsigned char>(c - '\t') < 5;
-}
-
-// The first white-space byte from `p` on, or `end`. Every byte from `begin`
-// to `end` may be read. Eight bytes at a time: the rest of a reference field
-// ("//123456") is skipped without a branch per byte.
-// Inline: it runs for every reference of every polygon.
-inline const char* findWhiteSpace(const char* const begin, const char* p, const char* const end) {
-    for (;;) {
-        std::uint64_t word;
-        if (end - p >= 8) {
-            word = eightBytes::load(p);
-        } else if (end - begin >= 8 && p != end) {
-            word = eightBytes::loadTail(end, end - p);  // zeros past the end
-        } else {
-            while (p != end && !isWhiteSpace(static_cast<unsigned char>(*p))) ++p;
-            return p;
-        }
-        const std::uint64_t marks = eightBytes::markBelowExclamation(word);
-        if (marks == 0) {
-            p += 8;
-            continue;
-        }
-        // A mark is white space or another control character, which is an
-        // ordinary byte of a field.
-        const char* const candidate = p + eightBytes::firstMarked(marks);
-        if (candidate >= end) return end;
-        if (isWhiteSpace(static_cast<unsigned char>(*candidate))) return candidate;
-        p = candidate + 1;
-    }
 }
 
 // The longest run of characters that are not white space; fails when the
@@ -89,9 +57,9 @@ inline const char* readShortFloat(const char* const begin, const char* p, const 
     p += p != end && *p == ' ';
     const bool negative = p != end && *p == '-';
     p += negative;
-    const shortDecimal quick = readShortDecimal(begin, p, end);
+    const shortDecimal quick = scan::readShortDecimal(begin, p, end);
     if (quick.stop == nullptr ||
-        !roundPlainDecimal(quick.significand, quick.fractionDigits, negative, value)) {
+        !roundShortDecimal(quick.high, quick.low, quick.fractionDigits, negative, value)) {
         return nullptr;
     }
     return quick.stop;

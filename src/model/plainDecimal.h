@@ -24,12 +24,38 @@ constexpr double negativePowersOfTen[] = {1e-0,  1e-1,  1e-2,  1e-3,  1e-4,  1e-
 // may round apart. The halfway points are where the 29 bits the float drops
 // read 2^28; a margin of eight units leaves room to spare. Valid in the
 // normal float range, which every number of up to nineteen digits without an
-// exponent is in (zero included: its bits are all zero).
-inline bool mayRoundApart(std::uint64_t bits) {
-    constexpr std::uint64_t droppedBits = (std::uint64_t{1} << 29) - 1;
-    constexpr std::uint64_t halfway = std::uint64_t{1} << 28;
-    constexpr std::uint64_t margin = 8;
-    return (bits & droppedBits) - (halfway - margin) < 2 * margin;
+// exponent is in (zero included: its bits are all zero). The dropped bits
+// are all in the low half of the double's 64: a 32-bit program tests them
+// in one register.
+inline bool mayRoundApart(double magnitude) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &magnitude, sizeof bits);
+    constexpr std::uint32_t droppedBits = (std::uint32_t{1} << 29) - 1;
+    constexpr std::uint32_t halfway = std::uint32_t{1} << 28;
+    constexpr std::uint32_t margin = 8;
+    return (static_cast<std::uint32_t>(bits) & droppedBits) - (halfway - margin) < 2 * margin;
+}
+
+// The nearest float, with the sign put in without a branch: it is as random
+// as the data. Rounding is symmetric, so the sign may go into the double or
+// into the float; each machine takes the one its registers hold in one
+// piece.
+inline float signedFloat(double magnitude, bool negative) {
+    if (sizeof(void*) >= 8) {
+        std::uint64_t bits;
+        std::memcpy(&bits, &magnitude, sizeof bits);
+        bits |= std::uint64_t{negative} << 63;
+        double value;
+        std::memcpy(&value, &bits, sizeof bits);
+        return static_cast<float>(value);
+    }
+    const float rounded = static_cast<float>(magnitude);
+    std::uint32_t bits;
+    std::memcpy(&bits, &rounded, sizeof bits);
+    bits |= std::uint32_t{negative} << 31;
+    float value;
+    std::memcpy(&value, &bits, sizeof bits);
+    return value;
 }
 
 }  // namespace plainDecimalDetail
@@ -40,13 +66,24 @@ inline bool roundPlainDecimal(std::uint64_t significand, unsigned fractionDigits
                               float& value) {
     using namespace plainDecimalDetail;
     const double magnitude = static_cast<double>(significand) * negativePowersOfTen[fractionDigits];
-    std::uint64_t bits;
-    std::memcpy(&bits, &magnitude, sizeof bits);
-    if (mayRoundApart(bits)) return false;
-    // The sign put in without a branch: it is as random as the data.
-    bits |= std::uint64_t{negative} << 63;
-    double signedValue;
-    std::memcpy(&signedValue, &bits, sizeof bits);
-    value = static_cast<float>(signedValue);
+    if (mayRoundApart(magnitude)) return false;
+    value = signedFloat(magnitude, negative);
+    return true;
+}
+
+// The same for a significand of sixteen digits given as two halves of
+// eight, high * 10^8 + low: high * 10^8 is exact in a double, so the sum
+// rounds once, as the conversion of the whole number would, and a 32-bit
+// program needs no 64-bit integer for it.
+inline bool roundShortDecimal(std::uint32_t high, std::uint32_t low, unsigned fractionDigits,
+                              bool negative, float& value) {
+    using namespace plainDecimalDetail;
+    // Where 64-bit integers are native, one conversion of the whole.
+    const double significand = sizeof(void*) >= 8
+                                   ? static_cast<double>(std::uint64_t{high} * 100000000u + low)
+                                   : static_cast<double>(high) * 1e8 + static_cast<double>(low);
+    const double magnitude = significand * negativePowersOfTen[fractionDigits];
+    if (mayRoundApart(magnitude)) return false;
+    value = signedFloat(magnitude, negative);
     return true;
 }

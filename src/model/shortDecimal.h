@@ -19,11 +19,13 @@
 
 // The number is significand * 10^-fractionDigits, read as sixteen digits:
 // "12.5" is 1250000000000000 * 10^-14. Scaled so, every number of this shape
-// is valued by the same steps, whatever its length.
+// is valued by the same steps, whatever its length. The significand comes
+// in two halves of eight digits, high * 10^8 + low.
 struct shortDecimal {
-    std::uint64_t significand;  // below 10^16
-    unsigned fractionDigits;    // 9 to 16
-    const char* stop;           // just past the number; null for another shape
+    std::uint32_t high;       // below 10^8
+    std::uint32_t low;        // below 10^8
+    unsigned fractionDigits;  // 9 to 16
+    const char* stop;         // just past the number; null for another shape
 };
 
 namespace shortDecimalDetail {
@@ -46,7 +48,7 @@ inline shortDecimal readShortDecimal(const char* const begin, const char* const 
     using namespace shortDecimalDetail;
     using digitDetail::notDigitsUpToHighByte;
     using digitDetail::valueOfEight;
-    shortDecimal result{0, 0, nullptr};
+    shortDecimal result{0, 0, 0, nullptr};
     eightBytes::sixteenBytes bytes;
     if (!eightBytes::loadSixteen(begin, p, end, bytes)) return result;
     // Digits become 0 to 9; the zero bytes past the end are no digits.
@@ -75,7 +77,8 @@ inline shortDecimal readShortDecimal(const char* const begin, const char* const 
     const std::uint64_t first =
         (lowKept & beforePoint) | ((lowKept >> 8) & ~beforePoint) | (highKept << 56);
     const std::uint64_t second = highKept >> 8;
-    result.significand = valueOfEight(first) * 100000000u + valueOfEight(second);
+    result.high = static_cast<std::uint32_t>(valueOfEight(first));
+    result.low = static_cast<std::uint32_t>(valueOfEight(second));
     result.fractionDigits = 16 - integerDigits;
     result.stop = p + numberEnd;
     return result;

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "lineFeed.h"
+#include "scan.h"
 #include "lineReader.h"
 
 struct vertex {
@@ -109,7 +109,7 @@ inline const char* readVertexLine(const char* const line, const char* const avai
     const char* const stop = readShortVertex(line, line + 1, available, record);
     const char* const from = stop != nullptr ? stop : line;
     const char* const feed =
-        from != available && *from == '\n' ? from : findLineFeed(from, available);
+        from != available && *from == '\n' ? from : scan::findLineFeed(from, available);
     if (feed == nullptr) return nullptr;
     if (stop != nullptr) {
         addVertex(vertices, record);

@@ -1,0 +1,60 @@
+// Fuzz target: the SSE2 byte scans against the portable ones on any bytes.
+// For every start in the input, read as a line of its own and as the rest
+// of a longer one, each SSE2 scan must give exactly what its portable
+// namesake gives. The input sits in an allocation of exactly its size, so
+// that a read past its end is caught.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "scanPortable.h"
+#include "scanSse2.h"
+
+namespace {
+
+[[noreturn]] void differ(const char* scan, std::size_t start) {
+    std::fprintf(stderr, "%s differs from the portable scan at byte %zu\n", scan, start);
+    std::abort();
+}
+
+void compareFrom(const char* begin, const char* p, const char* end) {
+    const shortDecimal vectorDecimal = sse2Scan::readShortDecimal(begin, p, end);
+    const shortDecimal portableDecimal = portableScan::readShortDecimal(begin, p, end);
+    if (vectorDecimal.stop != portableDecimal.stop ||
+        (vectorDecimal.stop != nullptr &&
+         (vectorDecimal.high != portableDecimal.high || vectorDecimal.low != portableDecimal.low ||
+          vectorDecimal.fractionDigits != portableDecimal.fractionDigits))) {
+        differ("readShortDecimal", static_cast<std::size_t>(p - begin));
+    }
+    const shortIndex vectorIndex = sse2Scan::readShortIndex(begin, p, end);
+    const shortIndex portableIndex = portableScan::readShortIndex(begin, p, end);
+    if (vectorIndex.fieldEnd != portableIndex.fieldEnd ||
+        (vectorIndex.fieldEnd != nullptr && vectorIndex.value != portableIndex.value)) {
+        differ("readShortIndex", static_cast<std::size_t>(p - begin));
+    }
+    if (p != end &&
+        sse2Scan::findWhiteSpace(begin, p, end) != portableScan::findWhiteSpace(begin, p, end)) {
+        differ("findWhiteSpace", static_cast<std::size_t>(p - begin));
+    }
+    if (sse2Scan::findLineFeed(p, end) != portableScan::findLineFeed(p, end)) {
+        differ("findLineFeed", static_cast<std::size_t>(p - begin));
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::unique_ptr<char[]> copy(new char[size]);
+    if (size != 0) std::memcpy(copy.get(), data, size);
+    const char* const begin = copy.get();
+    const char* const end = begin + size;
+    for (const char* p = begin; p <= end; ++p) {
+        compareFrom(begin, p, end);  // the rest of a line that started earlier
+        compareFrom(p, p, end);      // a line of its own
+    }
+    return 0;
+}

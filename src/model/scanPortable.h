@@ -1,0 +1,18 @@
+// scanPortable: the byte scans of the field reader in plain C++, eight bytes
+// at a time in 64-bit words: for processors without SSE2, and the reading
+// that the vector scans of scanSse2.h are held to.
+#pragma once
+
+#include "lineFeed.h"
+#include "shortDecimal.h"
+#include "shortIndex.h"
+#include "whiteSpace.h"
+
+namespace portableScan {
+
+using ::findLineFeed;
+using ::findWhiteSpace;
+using ::readShortDecimal;
+using ::readShortIndex;
+
+}  // namespace portableScan

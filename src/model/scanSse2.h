@@ -1,0 +1,228 @@
+// scanSse2: the byte scans of the field reader with SSE2, sixteen bytes at
+// a time: every x86 processor of the last twenty years has it, and in a
+// 32-bit program the sixteen-byte registers do what the eight-byte words
+// of scanPortable.h must do in pairs of 32-bit halves.
+//
+// Each function gives exactly what its namesake in scanPortable.h gives, on
+// every byte of every line (the unit tests and a fuzz target compare them).
+// Like those, they read no byte before `begin` or from `end` on.
+#pragma once
+
+#include <emmintrin.h>
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+
+#include "shortDecimal.h"
+#include "shortIndex.h"
+#include "whiteSpace.h"
+
+namespace sse2Detail {
+
+inline __m128i loadUnaligned(const char* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+// n bytes of ones, then zeros: the mask of the first n bytes, n 0 to 16.
+alignas(16) constexpr unsigned char prefixOnes[32] = {
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+
+inline __m128i firstBytes(unsigned n) {
+    return loadUnaligned(reinterpret_cast<const char*>(prefixOnes) + 16 - n);
+}
+
+// The sixteen bytes from `p`, the bytes past `end` read as zeros; false when
+// there is no byte at `p`. Every byte from `begin` to `end` may be read.
+// Near the end of a line its last sixteen bytes are taken and shifted down,
+// so that the last field of a line is read the same quick way as the others.
+inline bool loadSixteen(const char* begin, const char* p, const char* end, __m128i& bytes) {
+    const std::ptrdiff_t left = end - p;
+    if (left >= 16) {
+        bytes = loadUnaligned(p);
+        return true;
+    }
+    if (left <= 0) return false;
+    if (end - begin < 16) {
+        alignas(16) char copy[16] = {};
+        for (std::ptrdiff_t i = 0; i < left; ++i) copy[i] = p[i];
+        bytes = _mm_load_si128(reinterpret_cast<const __m128i*>(copy));
+        return true;
+    }
+    // A right shift of the whole register by `drop` bytes, which SSE2 has
+    // only for counts known when compiling: each half is shifted by bits,
+    // and what crosses from the high half to the low one is put back.
+    // Shift counts of 64 and more give zeros.
+    const __m128i last = loadUnaligned(end - 16);
+    const int drop = static_cast<int>(16 - left);  // 1 to 15
+    const __m128i high = _mm_srli_si128(last, 8);
+    const __m128i shifted = _mm_srl_epi64(last, _mm_cvtsi32_si128(8 * drop));
+    const __m128i crossing = drop < 8 ? _mm_sll_epi64(high, _mm_cvtsi32_si128(64 - 8 * drop))
+                                      : _mm_srl_epi64(high, _mm_cvtsi32_si128(8 * drop - 64));
+    bytes = _mm_or_si128(shifted, crossing);
+    return true;
+}
+
+// A bit for each byte that is a decimal digit, the first byte in bit 0.
+inline unsigned digitMask(__m128i bytes) {
+    const __m128i values = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
+    const __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(values, _mm_set1_epi8(9)), values);
+    return static_cast<unsigned>(_mm_movemask_epi8(digit));
+}
+
+inline unsigned equalMask(__m128i bytes, char c) {
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(c))));
+}
+
+// The index of the lowest set bit; 16 when none of the sixteen is set.
+inline unsigned firstSet(unsigned mask) {
+    return static_cast<unsigned>(std::countr_zero(mask | 0x10000u));
+}
+
+// The value of sixteen digit values (0 to 9), the first the most
+// significant, as two numbers of eight digits.
+struct eightAndEight {
+    std::uint32_t high;
+    std::uint32_t low;
+};
+
+inline eightAndEight valueOfSixteen(__m128i values) {
+    const __m128i zero = _mm_setzero_si128();
+    // Pairs: 10 * first + second, in 32-bit lanes, then packed to 16 bits.
+    const __m128i tensAndOnes = _mm_set1_epi32(0x0001000A);
+    const __m128i pairsLow = _mm_madd_epi16(_mm_unpacklo_epi8(values, zero), tensAndOnes);
+    const __m128i pairsHigh = _mm_madd_epi16(_mm_unpackhi_epi8(values, zero), tensAndOnes);
+    const __m128i pairs = _mm_packs_epi32(pairsLow, pairsHigh);
+    // Fours: 100 * first pair + second pair.
+    const __m128i fours = _mm_madd_epi16(pairs, _mm_set1_epi32(0x00010064));
+    // Eights: 10000 * first four + second four; each four is below 10^4,
+    // so it fits a signed 16-bit lane.
+    const __m128i packedFours = _mm_packs_epi32(fours, fours);
+    const __m128i eights = _mm_madd_epi16(packedFours, _mm_set1_epi32(0x00012710));
+    return {static_cast<std::uint32_t>(_mm_cvtsi128_si32(eights)),
+            static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(eights, 4)))};
+}
+
+// A bit for each byte below '!': white space and the other control
+// characters.
+inline unsigned controlMask(__m128i bytes) {
+    const __m128i below = _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(' ')), bytes);
+    return static_cast<unsigned>(_mm_movemask_epi8(below));
+}
+
+// The value of the first eight digit values (0 to 9), the first the most
+// significant.
+inline std::uint32_t valueOfEight(__m128i values) {
+    const __m128i pairs =
+        _mm_madd_epi16(_mm_unpacklo_epi8(values, _mm_setzero_si128()), _mm_set1_epi32(0x0001000A));
+    const __m128i packedPairs = _mm_packs_epi32(pairs, pairs);
+    const __m128i fours = _mm_madd_epi16(packedPairs, _mm_set1_epi32(0x00010064));
+    const __m128i packedFours = _mm_packs_epi32(fours, fours);
+    const __m128i eight = _mm_madd_epi16(packedFours, _mm_set1_epi32(0x00012710));
+    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(eight));
+}
+
+}  // namespace sse2Detail
+
+namespace sse2Scan {
+
+// As portableScan::readShortDecimal: the usual coordinate after its sign,
+// "123.456789", up to seven digits before the point and fifteen bytes in
+// all, valued as sixteen digits scaled by its integer length.
+inline shortDecimal readShortDecimal(const char* const begin, const char* const p,
+                                     const char* const end) {
+    using namespace sse2Detail;
+    shortDecimal result{0, 0, 0, nullptr};
+    __m128i bytes;
+    if (!loadSixteen(begin, p, end, bytes)) return result;
+    const unsigned marks = ~digitMask(bytes) & 0xFFFFu;  // zeros past the end are marked
+    const unsigned integerDigits = firstSet(marks);
+    if (integerDigits > 7) return result;
+    const unsigned point = (equalMask(bytes, '.') >> integerDigits) & 1u;
+    // The number ends at the first mark, or at the first after the point's.
+    const unsigned numberEnd = firstSet(point != 0 ? marks & (marks - 1) : marks);
+    if (numberEnd >= 16 || numberEnd == point) return result;
+    const unsigned exponents = equalMask(_mm_or_si128(bytes, _mm_set1_epi8(0x20)), 'e');
+    if ((exponents >> numberEnd) & 1u) return result;
+    // The digits on both sides of the point as one run: the bytes from the
+    // point on taken one place further; then only the run's own bytes.
+    const __m128i values = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
+    const __m128i beforePoint = firstBytes(point != 0 ? integerDigits : 16);
+    const __m128i joined = _mm_or_si128(_mm_and_si128(beforePoint, values),
+                                        _mm_andnot_si128(beforePoint, _mm_srli_si128(values, 1)));
+    const __m128i run = _mm_and_si128(joined, firstBytes(numberEnd - point));
+    const eightAndEight value = valueOfSixteen(run);
+    result.high = value.high;
+    result.low = value.low;
+    result.fractionDigits = 16 - integerDigits;
+    result.stop = p + numberEnd;
+    return result;
+}
+
+// As portableScan::readShortIndex: up to seven digits of a vertex index,
+// and the end of its field within sixteen bytes.
+inline shortIndex readShortIndex(const char* const begin, const char* const p,
+                                 const char* const end) {
+    using namespace sse2Detail;
+    shortIndex result{0, nullptr};
+    __m128i bytes;
+    if (!loadSixteen(begin, p, end, bytes)) return result;
+    const unsigned length = firstSet(~digitMask(bytes) & 0xFFFFu);
+    if (length == 0 || length > 7) return result;
+    // Zeros past the end are marked; no mark means a field of sixteen bytes
+    // or more, which the test below refuses unless the line ends there.
+    const unsigned controls = controlMask(bytes);
+    const char* fieldEnd = controls != 0 ? p + std::countr_zero(controls) : end;
+    if (fieldEnd >= end) {
+        if (end - p > 16) return result;  // the field runs on past sixteen bytes
+        fieldEnd = end;
+    } else if (!isWhiteSpace(static_cast<unsigned char>(*fieldEnd))) {
+        return result;  // a control character inside the field
+    }
+    // The digits moved up to the end of the first eight bytes: zeros before
+    // them, as leading zeros of an eight-digit number.
+    const __m128i values = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
+    result.value =
+        valueOfEight(_mm_sll_epi64(values, _mm_cvtsi32_si128(8 * (8 - static_cast<int>(length)))));
+    result.fieldEnd = fieldEnd;
+    return result;
+}
+
+// As portableScan::findWhiteSpace: the first white-space byte from `p` on,
+// or `end`.
+inline const char* findWhiteSpace(const char* const begin, const char* p, const char* const end) {
+    using namespace sse2Detail;
+    for (;;) {
+        __m128i bytes;
+        if (!loadSixteen(begin, p, end, bytes)) return end;
+        const unsigned marks = controlMask(bytes);  // zeros past the end are marked
+        if (marks == 0) {
+            p += 16;
+            continue;
+        }
+        // A mark is white space or another control character, which is an
+        // ordinary byte of a field.
+        const char* const candidate = p + firstSet(marks);
+        if (candidate >= end) return end;
+        if (isWhiteSpace(static_cast<unsigned char>(*candidate))) return candidate;
+        p = candidate + 1;
+    }
+}
+
+// As portableScan::findLineFeed: the first line feed from `p` on, or null
+// when there is none before `end`. Lines are short: sixteen bytes at a time
+// inline finds the end of most in one or two steps, without a call.
+inline const char* findLineFeed(const char* p, const char* const end) {
+    using namespace sse2Detail;
+    while (end - p >= 16) {
+        const unsigned feeds = equalMask(loadUnaligned(p), '\n');
+        if (feeds != 0) return p + std::countr_zero(feeds);
+        p += 16;
+    }
+    for (; p != end; ++p) {
+        if (*p == '\n') return p;
+    }
+    return nullptr;
+}
+
+}  // namespace sse2Scan

@@ -1,0 +1,51 @@
+// shortIndex: the usual vertex reference of a polygon, "123//123" and the
+// like, read from the sixteen bytes where it starts: up to seven digits of
+// the index, and the end of the field within those sixteen bytes.
+//
+// Refuses, by leaving `fieldEnd` null, every other field: no digit first,
+// eight digits or more, a field longer than sixteen bytes, a control
+// character inside the field. The general reading decides those. Nothing
+// outside the line is read.
+#pragma once
+
+#include <cstdint>
+
+#include "digits.h"
+#include "eightBytes.h"
+#include "whiteSpace.h"
+
+struct shortIndex {
+    std::uint32_t value;  // the index, below 10^7
+    const char*
+        fieldEnd;  // the white space after the field, or the line's end; null for another field
+};
+
+inline shortIndex readShortIndex(const char* const begin, const char* const p,
+                                 const char* const end) {
+    using namespace eightBytes;
+    shortIndex result{0, nullptr};
+    sixteenBytes bytes;
+    if (!loadSixteen(begin, p, end, bytes)) return result;
+    const std::uint64_t values = bytes.low ^ (everyByte * '0');
+    const std::uint64_t notDigit = digitDetail::notDigitsUpToHighByte(values);  // first mark only
+    if (notDigit == 0) return result;
+    const unsigned length = firstMarked(notDigit);
+    if (length == 0) return result;
+    // The first byte below '!' after the digits: the digits themselves are
+    // none, so this mark is exact.
+    const std::uint64_t lowMarks = markBelowExclamation(bytes.low);
+    const std::uint64_t highMarks = markBelowExclamation(bytes.high);
+    const char* fieldEnd = lowMarks != 0    ? p + firstMarked(lowMarks)
+                           : highMarks != 0 ? p + 8 + firstMarked(highMarks)
+                                            : end;
+    if (fieldEnd >= end) {
+        if (end - p > 16) return result;  // the field runs on past sixteen bytes
+        fieldEnd = end;
+    } else if (!isWhiteSpace(static_cast<unsigned char>(*fieldEnd))) {
+        return result;  // a control character inside the field
+    }
+    result.value =
+        static_cast<std::uint32_t>(digitDetail::valueOfEight(values << (8 * (8 - length))));
+    result.fieldEnd = fieldEnd;
+    return result;
+}

@@ -12,28 +12,6 @@
 #include "../model/vertex.h"
 #include "blockSizes.h"
 
-void checkLine(std::string_view line, face& polygon, outputBuffer& report) {
-    if (line.empty()) return;
-    lineReader reader = makeLineReader(line);
-    char keyword = line[0];
-    if (isWhiteSpace(static_cast<unsigned char>(keyword))) {
-        std::string_view field;
-        if (!readToken(reader, field) || field.size() != 1) return;
-        keyword = field[0];
-    } else {
-        // Nearly every line starts with its keyword: two bytes decide it.
-        if (line.size() > 1 && !isWhiteSpace(static_cast<unsigned char>(line[1]))) {
-            return;
-        }
-        reader.position = 1;
-    }
-    if (keyword == 'v') {
-        readVertex(reader);
-    } else if (keyword == 'f') {
-        checkFace(reader, polygon, report);
-    }
-}
-
 namespace {
 
 // Hands every line of `bytes` to checkLine; returns where the unfinished

@@ -10,12 +10,34 @@
 #include <string_view>
 
 #include "../model/face.h"
+#include "../model/lineReader.h"
+#include "../model/vertex.h"
 #include "console.h"
 #include "platform.h"
 
 // Handles one line (without its line feed), appending a report line to
 // `report` for a polygon record.
-void checkLine(std::string_view line, face& polygon, outputBuffer& report);
+inline void checkLine(std::string_view line, face& polygon, outputBuffer& report) {
+    if (line.empty()) return;
+    lineReader reader = makeLineReader(line);
+    char keyword = line[0];
+    if (isWhiteSpace(static_cast<unsigned char>(keyword))) {
+        std::string_view field;
+        if (!readToken(reader, field) || field.size() != 1) return;
+        keyword = field[0];
+    } else {
+        // Nearly every line starts with its keyword: two bytes decide it.
+        if (line.size() > 1 && !isWhiteSpace(static_cast<unsigned char>(line[1]))) {
+            return;
+        }
+        reader.position = 1;
+    }
+    if (keyword == 'v') {
+        readVertex(reader);
+    } else if (keyword == 'f') {
+        checkFace(reader, polygon, report);
+    }
+}
 
 enum class checkEnd {
     finished,     // every line of the file, every report written

@@ -57,8 +57,7 @@ void updateHead(reportText& kept, std::uint64_t number) {
 
 }  // namespace
 
-void reportValid(reportText& kept, std::uint64_t number, std::uint64_t vertexTotal,
-                 outputBuffer& out) {
+void updateValidReport(reportText& kept, std::uint64_t number, std::uint64_t vertexTotal) {
     updateHead(kept, number);
     if (kept.tailLength == 0 || kept.tailCount != vertexTotal) {
         char* const tail = kept.text + headWidth;
@@ -69,9 +68,6 @@ void reportValid(reportText& kept, std::uint64_t number, std::uint64_t vertexTot
         kept.tailCount = vertexTotal;
         kept.tailLength = static_cast<std::size_t>(p - tail);
     }
-    char* const line = makeRoom(out, validWidth);
-    std::memcpy(line, kept.text + kept.start, validWidth);
-    out.size += headWidth - kept.start + kept.tailLength;
 }
 
 void reportInvalid(reportText& kept, std::uint64_t number, bool negative, std::string_view digits,

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "outputBuffer.h"
@@ -45,10 +46,28 @@ struct reportText {
     char text[reportDetail::headWidth + reportDetail::validWidth] = {};
 };
 
+// Brings the kept text to the valid report of polygon `number`, with
+// `vertexTotal` vertices.
+void updateValidReport(reportText& kept, std::uint64_t number, std::uint64_t vertexTotal);
+
 // Puts the valid report of polygon `number`, with `vertexTotal` vertices,
-// at the end of `out`.
-void reportValid(reportText& kept, std::uint64_t number, std::uint64_t vertexTotal,
-                 outputBuffer& out);
+// at the end of `out`. Inline for the usual report, the one after the last
+// with as many vertices, whose number differs in its last digit only.
+inline void reportValid(reportText& kept, std::uint64_t number, std::uint64_t vertexTotal,
+                        outputBuffer& out) {
+    using namespace reportDetail;
+    char& lastDigit = kept.text[headWidth - 1];
+    if (kept.number + 1 == number && lastDigit != '9' && kept.tailCount == vertexTotal &&
+        kept.tailLength != 0) {
+        ++lastDigit;
+        kept.number = number;
+    } else {
+        updateValidReport(kept, number, vertexTotal);
+    }
+    char* const line = makeRoom(out, validWidth);
+    std::memcpy(line, kept.text + kept.start, validWidth);
+    out.size += headWidth - kept.start + kept.tailLength;
+}
 
 // Puts the invalid report of polygon `number` at the end of `out`, naming
 // the index whose decimal `digits` (leading zeros included, any number of

@@ -1,7 +1,8 @@
 // ptyRun: runs a command with its standard output and standard error on a
 // new pseudo-terminal, as if in a terminal window, and times it.
 //
-//   ptyRun [--save FILE] [--columns N] [--rows N] COMMAND [ARGUMENT...]
+//   ptyRun [--save FILE] [--limit SECONDS] [--columns N] [--rows N]
+//          COMMAND [ARGUMENT...]
 //
 // Standard input is /dev/null, so that a pause at the end of the command
 // goes on at once instead of waiting for a key. The master side is read as
@@ -11,8 +12,11 @@
 // command's exit and the last byte of its output, and the bytes received.
 // The exit status is the command's. A helper of the command that keeps the
 // terminal open after it has exited (Wine's services) is no longer waited
-// for once nothing has come from it for a while. Refuses a missing command
-// and unknown options; POSIX only, not part of the product.
+// for once nothing has come from it for a while. With --limit, a command
+// still running after that many seconds (a pause that waits after all) is
+// killed with everything it started in its session, and the status is 124.
+// Refuses a missing command and unknown options; POSIX only, not part of the
+// product.
 
 #include <cerrno>
 #include <chrono>
@@ -51,6 +55,7 @@ struct options {
     const char* savePath = nullptr;
     std::uint16_t columns = 80;
     std::uint16_t rows = 25;
+    double limitSeconds = 0;  // 0: no limit
     char** command = nullptr;
 };
 
@@ -65,8 +70,10 @@ extern "C" void noteChildExit(int) {
 }
 
 [[noreturn]] void usage() {
-    std::fputs("usage: ptyRun [--save FILE] [--columns N] [--rows N] COMMAND [ARGUMENT...]\n",
-               stderr);
+    std::fputs(
+        "usage: ptyRun [--save FILE] [--limit SECONDS] [--columns N] [--rows N]\n"
+        "              COMMAND [ARGUMENT...]\n",
+        stderr);
     std::exit(2);
 }
 
@@ -86,6 +93,10 @@ options parse(int argc, char** argv) {
         if (i + 1 >= argc) usage();
         if (arg == "--save") {
             opts.savePath = argv[++i];
+        } else if (arg == "--limit") {
+            char* end = nullptr;
+            opts.limitSeconds = std::strtod(argv[++i], &end);
+            if (end == argv[i] || *end != '\0' || !(opts.limitSeconds > 0)) usage();
         } else if (arg == "--columns") {
             opts.columns = parseSize(argv[++i]);
         } else if (arg == "--rows") {
@@ -197,8 +208,22 @@ int main(int argc, char** argv) {
     bool exited = false;
     bool outputEnded = false;  // every holder of the terminal has closed it
     int status = 0;
+    const auto limit = std::chrono::duration_cast<steadyClock::duration>(
+        std::chrono::duration<double>(opts.limitSeconds));
     while (!outputEnded) {
         int timeout = -1;
+        if (!exited && opts.limitSeconds > 0) {
+            const auto left = limit - (steadyClock::now() - start);
+            if (left <= steadyClock::duration::zero()) {
+                kill(-child, SIGKILL);
+                while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+                }
+                std::fprintf(stderr, "ptyRun: %s still running after %g s, killed\n",
+                             opts.command[0], opts.limitSeconds);
+                return 124;
+            }
+            timeout = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
+        }
         if (exited) {
             const auto quietFor = steadyClock::now() - (lastByte > exitTime ? lastByte : exitTime);
             if (quietFor >= quietAfterExit) break;

@@ -1,3 +1,8 @@
+// platform_windows: standard output, standard error and the pause on
+// Windows, written with WriteFile as they are (the text holds its own CRLF),
+// never through the C runtime's translation. The model file is in
+// modelFile_windows.cpp.
+
 #include "platform.h"
 
 #include <algorithm>
@@ -5,34 +10,6 @@
 #include <cstdlib>
 
 #include <windows.h>
-
-struct modelFile {
-    std::FILE* stream;
-};
-
-modelFile* openModelFile(const pathChar* path) {
-    // Text mode, as every Windows program reads a text file: CRLF becomes LF
-    // and Ctrl-Z ends the file. A folder cannot be opened this way.
-    std::FILE* stream = _wfopen(path, L"r");
-    if (stream == nullptr) return nullptr;
-    return new modelFile{stream};
-}
-
-std::size_t readModelFile(modelFile* file, char* buffer, std::size_t size) {
-    return std::fread(buffer, 1, size, file->stream);
-}
-
-void closeModelFile(modelFile* file) {
-    std::fclose(file->stream);
-    delete file;
-}
-
-// Text mode turns CRLF into LF, which a mapping cannot do.
-bool mapModelFile(modelFile*, std::uint64_t, std::size_t, mappedBytes&) { return false; }
-
-void unmapModelFile(mappedBytes&) {}
-
-bool modelFileShrank() { return false; }
 
 namespace {
 

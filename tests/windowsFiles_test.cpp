@@ -1,10 +1,15 @@
 // The Windows executable on model files as only Windows has them: the
 // end-of-file byte of text mode on every way of reading, a pipe opened by
-// its name. Windows only; the reports are compared byte for byte.
+// its name, paths longer than Windows' old limit of 260 characters, and the
+// manifest that lets them open. Windows only; the reports are compared byte
+// for byte.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "blockSizes.h"
 #include "reports.h"
@@ -99,6 +104,104 @@ TEST(textMode, CrlfModelThroughAPipeReportsAsWithLineFeeds) {
     const finishedRun run = checkThroughPipe(model);
     ASSERT_TRUE(run.ended);
     EXPECT_EQ(run.output, asPrinted(reports + "\n") + pausePrompt);
+}
+
+// A model deep enough in folders that its path is longer than `length`,
+// made through the "\\?\" form, which no length limit applies to, and removed
+// the same way.
+struct deepModel {
+    std::string top;                   // where the folders start
+    std::vector<std::string> folders;  // from the top down, absolute
+    std::string path;                  // absolute, with backslashes
+
+    deepModel(std::size_t length, const std::string& contents) {
+        top = temporaryFolder();
+        std::replace(top.begin(), top.end(), '/', '\\');
+        std::string folder = top;
+        while (folder.size() + 10 <= length) {
+            folder += "\\folder-" + std::to_string(folders.size()) + "-with-a-long-enough-name";
+            if (!CreateDirectoryW(widen("\\\\?\\" + folder).c_str(), nullptr)) {
+                throw std::runtime_error("cannot make " + folder);
+            }
+            folders.push_back(folder);
+        }
+        path = folder + "\\model.obj";
+        ownedHandle file(CreateFileW(widen("\\\\?\\" + path).c_str(), GENERIC_WRITE, 0, nullptr,
+                                     CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        DWORD written = 0;
+        if (file.handle == INVALID_HANDLE_VALUE ||
+            !WriteFile(file.handle, contents.data(), static_cast<DWORD>(contents.size()), &written,
+                       nullptr) ||
+            written != contents.size()) {
+            throw std::runtime_error("cannot write " + path);
+        }
+    }
+    ~deepModel() {
+        DeleteFileW(widen("\\\\?\\" + path).c_str());
+        for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder) {
+            RemoveDirectoryW(widen("\\\\?\\" + *folder).c_str());
+        }
+    }
+};
+
+TEST(longPaths, ModelDeepInFoldersOpensByEveryFormOfItsPath) {
+    // Windows itself refuses such paths unless they are in the "\\?\" form;
+    // Wine opens them either way, so under Wine this pins that every form
+    // of the path still names the file once the program has rewritten it.
+    const deepModel model(320, "v 0 0 0\nv 1 0 0\nf 1 2 -1\nf 3\n");
+    const std::string reports = asPrinted(valid(1, 3) + invalid(2, "3") + "\n") + pausePrompt;
+    const std::string damaged = asPrinted("Plik jest uszkodzony\n") + pausePrompt;
+    std::string slashed = model.path;
+    std::replace(slashed.begin(), slashed.end(), '\\', '/');
+    // Relative to the top folder, with a detour through "..".
+    const std::string first = model.folders[0].substr(model.top.size() + 1);
+    const std::string relative =
+        first + "\\..\\" + first + "\\.\\" + model.path.substr(model.folders[0].size() + 1);
+    struct pathCase {
+        const char* name;
+        std::string path;
+        const std::string& output;
+    };
+    const pathCase cases[] = {
+        {"absolute, as Explorer gives it", model.path, reports},
+        {"with slashes", slashed, reports},
+        {"relative, through ..", relative, reports},
+        {"already in the \\\\?\\ form", "\\\\?\\" + model.path, reports},
+        {"in the device form", "\\\\.\\" + model.path, reports},
+        {"of a missing file", model.path + ".missing", damaged},
+        {"of a folder", model.folders.back(), damaged},
+    };
+    // The relative path is taken from the current folder, which the
+    // program inherits.
+    wchar_t saved[MAX_PATH];
+    ASSERT_NE(GetCurrentDirectoryW(MAX_PATH, saved), 0u);
+    ASSERT_TRUE(SetCurrentDirectoryW(widen(model.top).c_str()));
+    for (const pathCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GT(c.path.size(), 300u) << c.path;
+        const programRun run = runProgram(OBJCHECK_PATH, {c.path});
+        EXPECT_EQ(run.output, c.output);
+        EXPECT_EQ(run.exitStatus, 0);
+    }
+    SetCurrentDirectoryW(saved);
+}
+
+TEST(manifest, DeclaresTheProgramLongPathAware) {
+    // Windows opens long paths for a program only when its manifest, in
+    // its resources, says it is ready for them.
+    const HMODULE program =
+        LoadLibraryExW(widen(OBJCHECK_PATH).c_str(), nullptr,
+                       LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    ASSERT_NE(program, nullptr) << GetLastError();
+    const HRSRC resource = FindResourceW(program, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));
+    ASSERT_NE(resource, nullptr) << "no application manifest";
+    const HGLOBAL loaded = LoadResource(program, resource);
+    const std::string manifest(static_cast<const char*>(LockResource(loaded)),
+                               SizeofResource(program, resource));
+    FreeLibrary(program);
+    EXPECT_NE(manifest.find("\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\""),
+              std::string::npos);
+    EXPECT_NE(manifest.find("longPathAware>true</"), std::string::npos) << manifest;
 }
 
 }  // namespace

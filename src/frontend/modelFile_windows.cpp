@@ -1,5 +1,5 @@
-// modelFile_windows: the model file on Windows, opened by its wide path and
-// read in binary by ReadFile, with no C runtime between.
+// modelFile_windows: the model file on Windows, opened by its wide path of
+// any length and read in binary by ReadFile, with no C runtime between.
 //
 // Text mode's meaning is kept without its cost: the first byte 0x1A ends the
 // file, and the CR of a CR LF pair stays in its line, where it is white space
@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cwchar>
 
 #include <windows.h>
 
@@ -20,6 +21,39 @@ struct modelFile {
 };
 
 namespace {
+
+// The longest path Windows takes, and room before it for the "\\?\UNC\"
+// that replaces the "\\" of a network path.
+constexpr DWORD longestPath = 32768;
+constexpr std::size_t prefixRoom = 8;
+wchar_t fullPath[prefixRoom + longestPath];
+
+bool startsWith(const wchar_t* text, const wchar_t* prefix) {
+    return std::wcsncmp(text, prefix, std::wcslen(prefix)) == 0;
+}
+
+// `path` in the form that no length limit applies to. First it is made
+// absolute and normal, as Windows makes every path it opens (relative parts,
+// '/' separators, "..", trailing dots), for the "\\?\" form turns that off.
+// Paths in the "\\?\" or device ("\\.\") form are taken as they are.
+const wchar_t* unlimitedPath(const wchar_t* path) {
+    if (startsWith(path, L"\\\\?\\") || startsWith(path, L"\\\\.\\")) return path;
+    wchar_t* const full = fullPath + prefixRoom;
+    const DWORD length = GetFullPathNameW(path, longestPath, full, nullptr);
+    if (length == 0 || length >= longestPath) return path;
+    if (startsWith(full, L"\\\\?\\") || startsWith(full, L"\\\\.\\")) return full;  // "NUL"
+    if (startsWith(full, L"\\\\")) {  // \\server\share\...
+        wchar_t* const start = full + 2 - 8;
+        std::wmemcpy(start, L"\\\\?\\UNC\\", 8);
+        return start;
+    }
+    if (full[0] != L'\0' && full[1] == L':' && full[2] == L'\\') {
+        wchar_t* const start = full - 4;
+        std::wmemcpy(start, L"\\\\?\\", 4);
+        return start;
+    }
+    return full;
+}
 
 // The first end-of-file byte (Ctrl-Z) in [p, end), or null.
 const char* findEndOfFile(const char* p, const char* end) {
@@ -39,9 +73,9 @@ const char* findEndOfFile(const char* p, const char* end) {
 
 modelFile* openModelFile(const pathChar* path) {
     // Without FILE_FLAG_BACKUP_SEMANTICS a folder does not open.
-    const HANDLE handle =
-        CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    const HANDLE handle = CreateFileW(unlimitedPath(path), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return nullptr;
     BY_HANDLE_FILE_INFORMATION information;
     if (GetFileInformationByHandle(handle, &information) &&

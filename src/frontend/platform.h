@@ -22,7 +22,8 @@ using pathChar = char;
 
 struct modelFile;
 
-// Opens the file for reading; null when it cannot be opened or is a directory.
+// Opens the file for reading (on Windows by a path of any length); null when
+// it cannot be opened or is a directory.
 modelFile* openModelFile(const pathChar* path);
 
 // Reads up to `size` bytes; 0 at the end of the file or on a read error.

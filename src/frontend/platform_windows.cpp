@@ -68,6 +68,18 @@ void writeStandardError(std::string_view line) {
 }
 
 writeOutcome pauseConsole() {
-    std::system("pause");
+    // The command interpreter's own pause, in Windows' words. It waits only
+    // where a person can read its prompt and answer it; anywhere else (a
+    // file, a pipe, NUL) the prompt is still the last line, and input from
+    // NUL ends it at once. Keys typed while the model was being checked were
+    // not meant for it.
+    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    DWORD mode;
+    if (GetConsoleMode(input, &mode) && GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode)) {
+        FlushConsoleInputBuffer(input);
+        std::system("pause");
+    } else {
+        std::system("pause <NUL");
+    }
     return writeOutcome::written;
 }

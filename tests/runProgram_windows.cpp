@@ -2,12 +2,14 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
-namespace {
+#include "startProgram_windows.h"
 
 std::wstring widen(const std::string& utf8) {
     if (utf8.empty()) return std::wstring();
@@ -19,6 +21,8 @@ std::wstring widen(const std::string& utf8) {
     MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, wide.data(), length);
     return wide;
 }
+
+namespace {
 
 // Quoted so that the C runtime of the started program splits its command
 // line back into exactly `argument`: backslashes are literal except before a
@@ -44,21 +48,54 @@ void appendQuoted(std::wstring& commandLine, const std::wstring& argument) {
     commandLine += L'"';
 }
 
-struct ownedHandle {
-    HANDLE handle = nullptr;
-    ownedHandle() = default;
-    ownedHandle(const ownedHandle&) = delete;
-    ownedHandle& operator=(const ownedHandle&) = delete;
-    ~ownedHandle() { close(); }
-    void close() {
-        if (handle != nullptr && handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
-        handle = nullptr;
+SECURITY_ATTRIBUTES inheritable() {
+    SECURITY_ATTRIBUTES attributes{};
+    attributes.nLength = sizeof attributes;
+    attributes.bInheritHandle = TRUE;
+    return attributes;
+}
+
+// Appends what the pipe holds now, without waiting; false once its write
+// ends are all closed and it is empty.
+bool takeAvailable(HANDLE readEnd, std::string& text) {
+    DWORD available = 0;
+    if (!PeekNamedPipe(readEnd, nullptr, 0, nullptr, &available, nullptr)) return false;
+    while (available > 0) {
+        char block[65536];
+        DWORD got = 0;
+        const DWORD wanted = available < sizeof block ? available : sizeof block;
+        if (!ReadFile(readEnd, block, wanted, &got, nullptr)) return false;
+        text.append(block, got);
+        available -= got;
     }
-};
+    return true;
+}
 
 }  // namespace
 
-programRun runProgram(const std::string& program, const std::vector<std::string>& arguments) {
+HANDLE openInheritable(const std::wstring& path, DWORD access, DWORD creation) {
+    SECURITY_ATTRIBUTES attributes = inheritable();
+    const HANDLE handle = CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                      &attributes, creation, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        throw std::runtime_error("cannot open a path, error " + std::to_string(GetLastError()));
+    }
+    return handle;
+}
+
+void makePipe(testPipe& pipe, inheritedEnd inherited) {
+    SECURITY_ATTRIBUTES attributes = inheritable();
+    if (!CreatePipe(&pipe.readEnd.handle, &pipe.writeEnd.handle, &attributes, 0)) {
+        throw std::runtime_error("CreatePipe");
+    }
+    const HANDLE own =
+        inherited == inheritedEnd::readEnd ? pipe.writeEnd.handle : pipe.readEnd.handle;
+    SetHandleInformation(own, HANDLE_FLAG_INHERIT, 0);
+}
+
+void startProgram(startedProgram& started, const std::string& program,
+                  const std::vector<std::string>& arguments, HANDLE input, HANDLE output,
+                  HANDLE error) {
     const std::wstring application = widen(program);
     std::wstring commandLine;
     appendQuoted(commandLine, application);
@@ -66,49 +103,135 @@ programRun runProgram(const std::string& program, const std::vector<std::string>
         commandLine += L' ';
         appendQuoted(commandLine, widen(argument));
     }
-
-    SECURITY_ATTRIBUTES inherited{};
-    inherited.nLength = sizeof inherited;
-    inherited.bInheritHandle = TRUE;
-    ownedHandle outputRead;
-    ownedHandle outputWrite;
-    if (!CreatePipe(&outputRead.handle, &outputWrite.handle, &inherited, 0)) {
-        throw std::runtime_error("CreatePipe");
-    }
-    SetHandleInformation(outputRead.handle, HANDLE_FLAG_INHERIT, 0);
-    ownedHandle input;
-    input.handle = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
-                               OPEN_EXISTING, 0, nullptr);
-    if (input.handle == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot open NUL");
-
+    // The job holds the program and the command interpreter of its pause,
+    // so that both can be ended together.
+    started.job.handle = CreateJobObjectW(nullptr, nullptr);
+    if (started.job.handle == nullptr) throw std::runtime_error("CreateJobObject");
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = input.handle;
-    startup.hStdOutput = outputWrite.handle;
-    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    startup.hStdInput = input;
+    startup.hStdOutput = output;
+    startup.hStdError = error;
     PROCESS_INFORMATION process{};
-    if (!CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                        nullptr, &startup, &process)) {
+    if (!CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                        CREATE_SUSPENDED, nullptr, nullptr, &startup, &process)) {
         throw std::runtime_error("cannot run " + program);
     }
-    ownedHandle processHandle;
-    processHandle.handle = process.hProcess;
+    started.process.handle = process.hProcess;
+    AssignProcessToJobObject(started.job.handle, process.hProcess);
+    ResumeThread(process.hThread);
     CloseHandle(process.hThread);
+}
+
+finishedRun finishProgram(startedProgram& started, HANDLE outputRead, HANDLE errorRead,
+                          DWORD limitMilliseconds) {
+    finishedRun run;
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMilliseconds);
+    for (;;) {
+        if (outputRead != nullptr) takeAvailable(outputRead, run.output);
+        if (errorRead != nullptr) takeAvailable(errorRead, run.error);
+        if (WaitForSingleObject(started.process.handle, 5) == WAIT_OBJECT_0) {
+            run.ended = true;
+            break;
+        }
+        if (std::chrono::steady_clock::now() > deadline) break;
+    }
+    // Whatever is left of it: its pause's command interpreter, on a hang.
+    TerminateJobObject(started.job.handle, 1);
+    WaitForSingleObject(started.process.handle, INFINITE);
+    if (outputRead != nullptr) {
+        while (takeAvailable(outputRead, run.output)) {
+        }
+    }
+    if (errorRead != nullptr) {
+        while (takeAvailable(errorRead, run.error)) {
+        }
+    }
+    DWORD status;
+    if (run.ended && GetExitCodeProcess(started.process.handle, &status)) {
+        run.exitStatus = static_cast<int>(status);
+    }
+    return run;
+}
+
+void makeModelPipe(modelPipe& pipe) {
+    static unsigned made = 0;
+    pipe.path = "\\\\.\\pipe\\objcheck-test-" + std::to_string(GetCurrentProcessId()) + "-" +
+                std::to_string(made++);
+    pipe.server.handle =
+        CreateNamedPipeW(widen(pipe.path).c_str(), PIPE_ACCESS_OUTBOUND | FILE_FLAG_OVERLAPPED,
+                         PIPE_TYPE_BYTE | PIPE_WAIT, 1, 65536, 0, 0, nullptr);
+    if (pipe.server.handle == INVALID_HANDLE_VALUE) throw std::runtime_error("CreateNamedPipe");
+    pipe.event.handle = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (pipe.event.handle == nullptr) throw std::runtime_error("CreateEvent");
+}
+
+namespace {
+
+// Ends an overlapped operation on the pipe that has not ended at once.
+bool finishOverlapped(modelPipe& pipe, OVERLAPPED& operation, DWORD& done) {
+    if (GetLastError() != ERROR_IO_PENDING) return false;
+    if (WaitForSingleObject(pipe.event.handle, hangLimit) != WAIT_OBJECT_0) {
+        CancelIo(pipe.server.handle);
+        GetOverlappedResult(pipe.server.handle, &operation, &done, TRUE);
+        return false;
+    }
+    return GetOverlappedResult(pipe.server.handle, &operation, &done, FALSE) != 0;
+}
+
+}  // namespace
+
+bool waitForReader(modelPipe& pipe) {
+    OVERLAPPED operation{};
+    operation.hEvent = pipe.event.handle;
+    ResetEvent(pipe.event.handle);
+    if (ConnectNamedPipe(pipe.server.handle, &operation)) return true;
+    if (GetLastError() == ERROR_PIPE_CONNECTED) return true;
+    DWORD done = 0;
+    return finishOverlapped(pipe, operation, done);
+}
+
+bool writeModel(modelPipe& pipe, const std::string& bytes) {
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        OVERLAPPED operation{};
+        operation.hEvent = pipe.event.handle;
+        ResetEvent(pipe.event.handle);
+        DWORD done = 0;
+        const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - at, 65536));
+        if (!WriteFile(pipe.server.handle, bytes.data() + at, piece, &done, &operation) &&
+            !finishOverlapped(pipe, operation, done)) {
+            return false;
+        }
+        at += done;
+    }
+    return true;
+}
+
+programRun runProgram(const std::string& program, const std::vector<std::string>& arguments) {
+    testPipe output;
+    makePipe(output, inheritedEnd::writeEnd);
+    ownedHandle input(openInheritable(L"NUL", GENERIC_READ, OPEN_EXISTING));
+    startedProgram started;
+    startProgram(started, program, arguments, input.handle, output.writeEnd.handle,
+                 GetStdHandle(STD_ERROR_HANDLE));
     // Only the program may hold the pipe's write end now, so that reading
     // ends when it (and the pause it starts) are done.
-    outputWrite.close();
+    output.writeEnd.close();
     input.close();
 
     programRun run;
     char block[65536];
     DWORD got;
-    while (ReadFile(outputRead.handle, block, sizeof block, &got, nullptr) && got > 0) {
+    while (ReadFile(output.readEnd.handle, block, sizeof block, &got, nullptr) && got > 0) {
         run.output.append(block, got);
     }
-    WaitForSingleObject(process.hProcess, INFINITE);
+    WaitForSingleObject(started.process.handle, INFINITE);
     DWORD status;
-    if (GetExitCodeProcess(process.hProcess, &status)) run.exitStatus = static_cast<int>(status);
+    if (GetExitCodeProcess(started.process.handle, &status))
+        run.exitStatus = static_cast<int>(status);
     return run;
 }
 
@@ -159,7 +282,8 @@ std::string asPrinted(const std::string& text) {
 }
 
 std::string pauseOutput() {
-    // The interpreter objcheck's system("pause") starts, run the same way.
+    // The interpreter objcheck's pause starts, run as it runs it wherever no
+    // console can answer it: with its input from NUL.
     const char* const interpreter = std::getenv("ComSpec");
     if (interpreter == nullptr) throw std::runtime_error("no ComSpec");
     static const std::string output = runProgram(interpreter, {"/c", "pause"}).output;

@@ -1,8 +1,11 @@
 // platform: what the console front end needs from the operating system, and
 // the only place where Windows and POSIX differ.
 //
-// The model file is read in the platform's text mode: on Windows CRLF arrives
-// as LF and byte 0x1A ends the file; elsewhere the bytes arrive unchanged.
+// The model file's bytes arrive unchanged, but for one rule of Windows' text
+// mode, kept there: the first byte 0x1A (Ctrl-Z) ends the file, and nothing
+// after it arrives. The CR of a CRLF line end is not taken out (text mode
+// would): it stays in its line, where every field takes it for white space,
+// so the reports are the same.
 // Nothing here reports an error to the user: failures are returned, and the
 // front end decides.
 #pragma once
@@ -19,7 +22,8 @@ using pathChar = char;
 
 struct modelFile;
 
-// Opens the file for reading; null when it cannot be opened or is a directory.
+// Opens the file for reading (on Windows by a path of any length); null when
+// it cannot be opened or is a directory.
 modelFile* openModelFile(const pathChar* path);
 
 // Reads up to `size` bytes; 0 at the end of the file or on a read error.
@@ -35,7 +39,7 @@ struct mappedBytes {
 
 // Maps up to `size` bytes of the file from `offset` on: fewer at the end of
 // the file, none past it. False where the file cannot be mapped (not a
-// regular file, or a platform that reads it in text mode); readModelFile
+// regular file, or Windows, where reading it costs less); readModelFile
 // then reads it. Bytes that vanish while mapped, because the file shrinks
 // meanwhile, read as zeros instead of ending the process, and
 // modelFileShrank then tells so. One mapping at a time: each must be

@@ -1,3 +1,8 @@
+// platform_windows: standard output, standard error and the pause on
+// Windows, written with WriteFile as they are (the text holds its own CRLF),
+// never through the C runtime's translation. The model file is in
+// modelFile_windows.cpp.
+
 #include "platform.h"
 
 #include <algorithm>
@@ -5,34 +10,6 @@
 #include <cstdlib>
 
 #include <windows.h>
-
-struct modelFile {
-    std::FILE* stream;
-};
-
-modelFile* openModelFile(const pathChar* path) {
-    // Text mode, as every Windows program reads a text file: CRLF becomes LF
-    // and Ctrl-Z ends the file. A folder cannot be opened this way.
-    std::FILE* stream = _wfopen(path, L"r");
-    if (stream == nullptr) return nullptr;
-    return new modelFile{stream};
-}
-
-std::size_t readModelFile(modelFile* file, char* buffer, std::size_t size) {
-    return std::fread(buffer, 1, size, file->stream);
-}
-
-void closeModelFile(modelFile* file) {
-    std::fclose(file->stream);
-    delete file;
-}
-
-// Text mode turns CRLF into LF, which a mapping cannot do.
-bool mapModelFile(modelFile*, std::uint64_t, std::size_t, mappedBytes&) { return false; }
-
-void unmapModelFile(mappedBytes&) {}
-
-bool modelFileShrank() { return false; }
 
 namespace {
 
@@ -91,6 +68,18 @@ void writeStandardError(std::string_view line) {
 }
 
 writeOutcome pauseConsole() {
-    std::system("pause");
+    // The command interpreter's own pause, in Windows' words. It waits only
+    // where a person can read its prompt and answer it; anywhere else (a
+    // file, a pipe, NUL) the prompt is still the last line, and input from
+    // NUL ends it at once. Keys typed while the model was being checked were
+    // not meant for it.
+    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    DWORD mode;
+    if (GetConsoleMode(input, &mode) && GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode)) {
+        FlushConsoleInputBuffer(input);
+        std::system("pause");
+    } else {
+        std::system("pause <NUL");
+    }
     return writeOutcome::written;
 }

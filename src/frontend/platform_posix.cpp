@@ -1,3 +1,7 @@
+// platform_posix: the platform layer of platform.h on POSIX: the model file
+// read in place through mapped windows where it can be, standard output and
+// standard error. The pause is pause_posix.cpp.
+
 #include "platform.h"
 
 #include <algorithm>
@@ -12,7 +16,6 @@
 #include <poll.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
-#include <termios.h>
 #include <unistd.h>
 
 struct modelFile {
@@ -176,57 +179,4 @@ std::string_view writeFailureReason() {
 void writeStandardError(std::string_view line) {
     writeAll(STDERR_FILENO, line.data(), line.size());
     writeAll(STDERR_FILENO, "\n", 1);
-}
-
-namespace {
-
-constexpr char pausePrompt[] = "Nacisnij dowolny klawisz, aby kontynuowac . . .";
-
-struct termios savedTerminal;
-volatile std::sig_atomic_t terminalChanged = 0;
-
-void restoreTerminal() {
-    if (terminalChanged) {
-        tcsetattr(STDIN_FILENO, TCSANOW, &savedTerminal);
-        terminalChanged = 0;
-    }
-}
-
-// A hang-up or a kill while waiting must not leave the user's terminal
-// without echo.
-extern "C" void restoreAndRaise(int signalNumber) {
-    restoreTerminal();
-    std::signal(signalNumber, SIG_DFL);
-    std::raise(signalNumber);
-}
-
-void readOneByte() {
-    char key;
-    while (read(STDIN_FILENO, &key, 1) < 0 && errno == EINTR) {
-    }
-}
-
-}  // namespace
-
-writeOutcome pauseConsole() {
-    const writeOutcome prompt = writeStandardOutput(pausePrompt, sizeof pausePrompt - 1);
-    if (prompt != writeOutcome::written) return prompt;
-    if (isatty(STDIN_FILENO) == 1 && tcgetattr(STDIN_FILENO, &savedTerminal) == 0) {
-        struct termios raw = savedTerminal;
-        // Ctrl-C is a key like any other here: it ends the wait, and the
-        // terminal is restored on the way out as after every key.
-        raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ISIG | IEXTEN));
-        raw.c_cc[VMIN] = 1;
-        raw.c_cc[VTIME] = 0;
-        std::signal(SIGHUP, restoreAndRaise);
-        std::signal(SIGTERM, restoreAndRaise);
-        if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0) terminalChanged = 1;
-        readOneByte();
-        restoreTerminal();
-        std::signal(SIGHUP, SIG_DFL);
-        std::signal(SIGTERM, SIG_DFL);
-    } else {
-        readOneByte();
-    }
-    return writeStandardOutput("\n", 1);
 }

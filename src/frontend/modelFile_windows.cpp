@@ -8,6 +8,7 @@
 #include <emmintrin.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cwchar>
 
@@ -61,7 +62,7 @@ const char* findEndOfFile(const char* p, const char* end) {
     for (; end - p >= 16; p += 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         const int found = _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, mark));
-        if (found != 0) return p + __builtin_ctz(static_cast<unsigned>(found));
+        if (found != 0) return p + std::countr_zero(static_cast<unsigned>(found));
     }
     for (; p < end; ++p) {
         if (*p == 0x1a) return p;

@@ -19,17 +19,20 @@
 // `report` for a polygon record.
 inline void checkLine(std::string_view line, face& polygon, outputBuffer& report) {
     if (line.empty()) return;
-    lineReader reader = makeLineReader(line);
     char keyword = line[0];
-    if (isWhiteSpace(static_cast<unsigned char>(keyword))) {
+    // Nearly every line starts with its keyword: two bytes decide it, and
+    // most lines that are no record ("vn", "vt") go before anything else.
+    const bool leadingWhiteSpace = isWhiteSpace(static_cast<unsigned char>(keyword));
+    if (!leadingWhiteSpace && line.size() > 1 &&
+        !isWhiteSpace(static_cast<unsigned char>(line[1]))) {
+        return;
+    }
+    lineReader reader = makeLineReader(line);
+    if (leadingWhiteSpace) {
         std::string_view field;
         if (!readToken(reader, field) || field.size() != 1) return;
         keyword = field[0];
     } else {
-        // Nearly every line starts with its keyword: two bytes decide it.
-        if (line.size() > 1 && !isWhiteSpace(static_cast<unsigned char>(line[1]))) {
-            return;
-        }
         reader.position = 1;
     }
     if (keyword == 'v') {

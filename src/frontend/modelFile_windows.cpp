@@ -5,16 +5,14 @@
 // file, and the CR of a CR LF pair stays in its line, where it is white space
 // like any other. Folders and paths that do not open are refused (null).
 
-#include <emmintrin.h>
-
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cwchar>
 
 #include <windows.h>
 
 #include "platform.h"
+#include "scan.h"
 
 struct modelFile {
     HANDLE handle;
@@ -56,20 +54,6 @@ const wchar_t* unlimitedPath(const wchar_t* path) {
     return full;
 }
 
-// The first end-of-file byte (Ctrl-Z) in [p, end), or null.
-const char* findEndOfFile(const char* p, const char* end) {
-    const __m128i mark = _mm_set1_epi8(0x1a);
-    for (; end - p >= 16; p += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const int found = _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, mark));
-        if (found != 0) return p + std::countr_zero(static_cast<unsigned>(found));
-    }
-    for (; p < end; ++p) {
-        if (*p == 0x1a) return p;
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 modelFile* openModelFile(const pathChar* path) {
@@ -93,7 +77,8 @@ std::size_t readModelFile(modelFile* file, char* buffer, std::size_t size) {
     DWORD got = 0;
     // A failure (a network share gone, the writer of a pipe done) ends the file.
     if (!ReadFile(file->handle, buffer, wanted, &got, nullptr)) return 0;
-    if (const char* const mark = findEndOfFile(buffer, buffer + got)) {
+    // The first end-of-file byte (Ctrl-Z) ends the file here.
+    if (const char* const mark = scan::findByte(buffer, buffer + got, 0x1a)) {
         file->ended = true;
         return static_cast<std::size_t>(mark - buffer);
     }

@@ -1,4 +1,4 @@
-// lineFeed: finding the line feed that ends a line.
+// lineFeed: finding the line feed that ends a line, or any other one byte.
 //
 // Lines are cut in place: nothing here copies or looks past `end`.
 #pragma once
@@ -6,7 +6,9 @@
 #include <cstddef>
 #include <cstring>
 
-// The first line feed from `p` on, or null when there is none before `end`.
-inline const char* findLineFeed(const char* p, const char* end) {
-    return static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+// The first `byte` from `p` on, or null when there is none before `end`.
+inline const char* findByte(const char* p, const char* end, char byte) {
+    return static_cast<const char*>(std::memchr(p, byte, static_cast<std::size_t>(end - p)));
 }
+
+inline const char* findLineFeed(const char* p, const char* end) { return findByte(p, end, '\n'); }

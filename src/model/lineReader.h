@@ -15,7 +15,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "eightBytes.h"
 #include "whiteSpace.h"
 #include "plainDecimal.h"
 #include "scan.h"

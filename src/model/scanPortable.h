@@ -10,6 +10,7 @@
 
 namespace portableScan {
 
+using ::findByte;
 using ::findLineFeed;
 using ::findWhiteSpace;
 using ::readShortDecimal;

@@ -172,13 +172,9 @@ inline shortIndex readShortIndex(const char* const begin, const char* const p,
     // Zeros past the end are marked; no mark means a field of sixteen bytes
     // or more, which the test below refuses unless the line ends there.
     const unsigned controls = controlMask(bytes);
-    const char* fieldEnd = controls != 0 ? p + std::countr_zero(controls) : end;
-    if (fieldEnd >= end) {
-        if (end - p > 16) return result;  // the field runs on past sixteen bytes
-        fieldEnd = end;
-    } else if (!isWhiteSpace(static_cast<unsigned char>(*fieldEnd))) {
-        return result;  // a control character inside the field
-    }
+    const char* const fieldEnd =
+        shortFieldEnd(p, controls != 0 ? p + std::countr_zero(controls) : end, end);
+    if (fieldEnd == nullptr) return result;
     // The digits moved up to the end of the first eight bytes: zeros before
     // them, as leading zeros of an eight-digit number.
     const __m128i values = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
@@ -209,20 +205,24 @@ inline const char* findWhiteSpace(const char* const begin, const char* p, const 
     }
 }
 
-// As portableScan::findLineFeed: the first line feed from `p` on, or null
-// when there is none before `end`. Lines are short: sixteen bytes at a time
+// As portableScan::findByte: the first `byte` from `p` on, or null when
+// there is none before `end`. Lines are short: sixteen bytes at a time
 // inline finds the end of most in one or two steps, without a call.
-inline const char* findLineFeed(const char* p, const char* const end) {
+inline const char* findByte(const char* p, const char* const end, char byte) {
     using namespace sse2Detail;
     while (end - p >= 16) {
-        const unsigned feeds = equalMask(loadUnaligned(p), '\n');
-        if (feeds != 0) return p + std::countr_zero(feeds);
+        const unsigned found = equalMask(loadUnaligned(p), byte);
+        if (found != 0) return p + std::countr_zero(found);
         p += 16;
     }
     for (; p != end; ++p) {
-        if (*p == '\n') return p;
+        if (*p == byte) return p;
     }
     return nullptr;
+}
+
+inline const char* findLineFeed(const char* p, const char* const end) {
+    return findByte(p, end, '\n');
 }
 
 }  // namespace sse2Scan

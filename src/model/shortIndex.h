@@ -20,6 +20,16 @@ struct shortIndex {
         fieldEnd;  // the white space after the field, or the line's end; null for another field
 };
 
+// Where the field at `p` ends, given the first byte below '!' in its
+// sixteen bytes (`end` when none, or when that is past the line): the white
+// space there or the line's end; null for a field longer than sixteen bytes
+// or one with another control character inside.
+inline const char* shortFieldEnd(const char* const p, const char* const firstControl,
+                                 const char* const end) {
+    if (firstControl >= end) return end - p > 16 ? nullptr : end;
+    return isWhiteSpace(static_cast<unsigned char>(*firstControl)) ? firstControl : nullptr;
+}
+
 inline shortIndex readShortIndex(const char* const begin, const char* const p,
                                  const char* const end) {
     using namespace eightBytes;
@@ -35,15 +45,12 @@ inline shortIndex readShortIndex(const char* const begin, const char* const p,
     // none, so this mark is exact.
     const std::uint64_t lowMarks = markBelowExclamation(bytes.low);
     const std::uint64_t highMarks = markBelowExclamation(bytes.high);
-    const char* fieldEnd = lowMarks != 0    ? p + firstMarked(lowMarks)
-                           : highMarks != 0 ? p + 8 + firstMarked(highMarks)
-                                            : end;
-    if (fieldEnd >= end) {
-        if (end - p > 16) return result;  // the field runs on past sixteen bytes
-        fieldEnd = end;
-    } else if (!isWhiteSpace(static_cast<unsigned char>(*fieldEnd))) {
-        return result;  // a control character inside the field
-    }
+    const char* const fieldEnd = shortFieldEnd(p,
+                                               lowMarks != 0    ? p + firstMarked(lowMarks)
+                                               : highMarks != 0 ? p + 8 + firstMarked(highMarks)
+                                                                : end,
+                                               end);
+    if (fieldEnd == nullptr) return result;
     result.value =
         static_cast<std::uint32_t>(digitDetail::valueOfEight(values << (8 * (8 - length))));
     result.fieldEnd = fieldEnd;

@@ -16,4 +16,8 @@ using ::findWhiteSpace;
 using ::readShortDecimal;
 using ::readShortIndex;
 
+// Standard C++ has no prefetch hint: the processor's own prefetching has to
+// do.
+inline void prefetch(const char*) {}
+
 }  // namespace portableScan

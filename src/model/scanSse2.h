@@ -225,4 +225,9 @@ inline const char* findLineFeed(const char* p, const char* const end) {
     return findByte(p, end, '\n');
 }
 
+// Asks for the cache line at `p` ahead of its use. A mapped file streams
+// in from memory, and the processor's own prefetching stops at every 4 KiB
+// page; a hint that never faults, wherever it points.
+inline void prefetch(const char* p) { _mm_prefetch(p, _MM_HINT_T0); }
+
 }  // namespace sse2Scan

@@ -64,6 +64,26 @@ inline const char* readShortFloat(const char* const begin, const char* p, const 
     return quick.stop;
 }
 
+// How many bytes from its start readRoomyShortFloat may read: the space,
+// the sign and the sixteen bytes of the number.
+constexpr std::ptrdiff_t roomyShortFloatReach = 18;
+
+// As readShortFloat, where the roomyShortFloatReach bytes from `p` are known
+// to be readable: then no test asks where the bytes end. The number's
+// sixteen bytes are read as its own line, which gives what any longer line
+// gives: the short shape ends within them.
+inline const char* readRoomyShortFloat(const char* p, float& value) {
+    p += *p == ' ';
+    const bool negative = *p == '-';
+    p += negative;
+    const shortDecimal quick = scan::readShortDecimal(p, p, p + 16);
+    if (quick.stop == nullptr ||
+        !roundShortDecimal(quick.high, quick.low, quick.fractionDigits, negative, value)) {
+        return nullptr;
+    }
+    return quick.stop;
+}
+
 inline bool readFloat(lineReader& reader, float& value) {
     if (reader.failed) return false;
     const char* const begin = reader.text.data();

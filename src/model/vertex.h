@@ -78,6 +78,20 @@ inline const char* readShortVertex(const char* const begin, const char* p, const
     return p;
 }
 
+// How many bytes from a line's start readRoomyVertex may read: the "v" and
+// three coordinates, each of which ends within its reach less one byte.
+constexpr std::ptrdiff_t roomyVertexReach = 1 + 3 * (roomyShortFloatReach - 1) + 1;
+
+// As readShortVertex from the "v" at `line`, where roomyVertexReach bytes
+// from it are known to be readable, as they are everywhere but near the end
+// of a block.
+inline const char* readRoomyVertex(const char* const line, vertex& record) {
+    const char* p = readRoomyShortFloat(line + 1, record.x);
+    if (p != nullptr) p = readRoomyShortFloat(p, record.y);
+    if (p != nullptr) p = readRoomyShortFloat(p, record.z);
+    return p;
+}
+
 // readVertex for a record whose coordinates readShortVertex did not take.
 void readVertexGenerally(lineReader& reader);
 
@@ -106,7 +120,9 @@ inline void readVertex(lineReader& reader) {
 inline const char* readVertexLine(const char* const line, const char* const available) {
     if (available - line <= 2 || line[0] != 'v' || line[1] != ' ') return nullptr;
     vertex record;
-    const char* const stop = readShortVertex(line, line + 1, available, record);
+    const char* const stop = available - line >= roomyVertexReach
+                                 ? readRoomyVertex(line, record)
+                                 : readShortVertex(line, line + 1, available, record);
     const char* const from = stop != nullptr ? stop : line;
     const char* const feed =
         from != available && *from == '\n' ? from : scan::findLineFeed(from, available);

@@ -147,6 +147,55 @@ TEST(lineReader, FloatOfAMillionDigits) {
     EXPECT_EQ(value, 0.0f);
 }
 
+// The quick reading with no test of the line's end gives what the bounded
+// one gives on the same bytes: the same value and the same stop, or the
+// same refusal, whatever follows the number within its reach.
+TEST(lineReader, RoomyShortFloatReadsAsTheBoundedOne) {
+    const char* const numbers[] = {
+        " 1.5",
+        "-1.5",
+        " -0.000001",
+        "7",
+        " 1234567",
+        " 12345678",
+        " 1234567.1234567",
+        " 1234567.12345678",
+        " 0.12345678901234",
+        " 0.123456789012345",
+        " 1.",
+        " .5",
+        " 1.5e3",
+        " 1E3",
+        " --1",
+        "  1",
+        " 12.5.3",
+        " 1,5",
+        " 3\r",
+        " 99999999.9",
+        " 9.999999999999999",
+        " 16777217",
+        " -",
+        "",
+    };
+    const char* const followers[] = {"", " ", "\n", "7", "e", "E", ".", "-", "\0", "\xff"};
+    for (const char* number : numbers) {
+        for (const char* follower : followers) {
+            std::string line = std::string(number) + follower;
+            if (*follower == '\0') line.push_back('\0');
+            line.resize(roomyShortFloatReach + 8, '8');
+            SCOPED_TRACE(testing::PrintToString(line));
+            const char* const begin = line.data();
+            float bounded = -123.0f;
+            float roomy = -123.0f;
+            const char* const boundedStop =
+                readShortFloat(begin, begin, begin + line.size(), bounded);
+            const char* const roomyStop = readRoomyShortFloat(begin, roomy);
+            EXPECT_EQ(roomyStop, boundedStop);
+            EXPECT_EQ(bitsOf(roomy), bitsOf(bounded));
+        }
+    }
+}
+
 TEST(lineReader, FailureSticks) {
     lineReader reader = makeLineReader("1 x 2 3");
     float value;

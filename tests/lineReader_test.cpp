@@ -176,12 +176,13 @@ TEST(lineReader, RoomyShortFloatReadsAsTheBoundedOne) {
         " 16777217",
         " -",
         "",
+        "\t1.5",
     };
-    const char* const followers[] = {"", " ", "\n", "7", "e", "E", ".", "-", "\0", "\xff"};
+    const std::string_view followers[] = {
+        "", " ", "\n", "7", "e", "E", ".", "-", std::string_view("\0", 1), "\xff"};
     for (const char* number : numbers) {
-        for (const char* follower : followers) {
-            std::string line = std::string(number) + follower;
-            if (*follower == '\0') line.push_back('\0');
+        for (const std::string_view follower : followers) {
+            std::string line = number + std::string(follower);
             line.resize(roomyShortFloatReach + 8, '8');
             SCOPED_TRACE(testing::PrintToString(line));
             const char* const begin = line.data();

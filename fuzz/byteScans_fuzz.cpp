@@ -43,6 +43,9 @@ void compareFrom(const char* begin, const char* p, const char* end) {
     if (sse2Scan::findLineFeed(p, end) != portableScan::findLineFeed(p, end)) {
         differ("findLineFeed", static_cast<std::size_t>(p - begin));
     }
+    if (end - p >= spaceBitsBytes && sse2Scan::spaceBits(p) != portableScan::spaceBits(p)) {
+        differ("spaceBits", static_cast<std::size_t>(p - begin));
+    }
 }
 
 }  // namespace

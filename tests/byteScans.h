@@ -16,6 +16,7 @@
 
 #include "shortDecimal.h"
 #include "shortIndex.h"
+#include "spaces.h"
 
 namespace byteScans {
 
@@ -174,6 +175,37 @@ void expectShortIndexLikeByteLoop(const char* helper, reader readShortIndex) {
                 }
                 return testing::AssertionSuccess();
             });
+    }
+}
+
+// spaceBits reads a fixed number of bytes: every byte value in every one of
+// them, in an allocation of exactly that many, against a plain loop.
+template <typename bits>
+void expectSpaceBitsLikeByteLoop(const char* helper, bits spaceBits) {
+    for (const char* background : {"v 915.546651 -348.020754 893.121986\nv 1 2 3\n", "  \t\r\n"}) {
+        SCOPED_TRACE(background);
+        const std::size_t length = static_cast<std::size_t>(spaceBitsBytes);
+        const std::unique_ptr<char[]> buffer(new char[length]);
+        char* const begin = buffer.get();
+        const std::size_t backgroundLength = std::string_view(background).size();
+        for (std::size_t i = 0; i < length; ++i) begin[i] = background[i % backgroundLength];
+        for (std::size_t at = 0; at < length; ++at) {
+            const char kept = begin[at];
+            for (unsigned value = 0; value < 256; ++value) {
+                begin[at] = static_cast<char>(value);
+                std::uint64_t expected = 0;
+                for (std::size_t i = 0; i < length; ++i) {
+                    expected |= std::uint64_t{begin[i] == ' '} << i;
+                }
+                const std::uint64_t found = spaceBits(begin);
+                if (found != expected) {
+                    ADD_FAILURE() << helper << ": " << std::hex << found << " instead of "
+                                  << expected << "\n  bytes:" << shown(begin, begin + length);
+                    return;
+                }
+            }
+            begin[at] = kept;
+        }
     }
 }
 

@@ -97,6 +97,10 @@ TEST(sse2Scan, FindWhiteSpaceStopsAtTheFirstWhiteSpaceByte) {
     expectWhiteSpaceSearchLikeByteLoop("sse2Scan::findWhiteSpace", sse2Scan::findWhiteSpace);
 }
 
+TEST(sse2Scan, SpaceBitsMarksEverySpace) {
+    expectSpaceBitsLikeByteLoop("sse2Scan::spaceBits", sse2Scan::spaceBits);
+}
+
 TEST(sse2Scan, FindLineFeedStopsAtTheFirstLineFeed) {
     expectLineFeedSearchLikeByteLoop("sse2Scan::findLineFeed", sse2Scan::findLineFeed);
 }

@@ -21,6 +21,7 @@
 #include "lineFeed.h"
 #include "shortDecimal.h"
 #include "shortIndex.h"
+#include "spaces.h"
 #include "whiteSpace.h"
 
 namespace {
@@ -245,6 +246,26 @@ TEST(shortIndex, ReadShortIndexTakesOnlyTheUsualField) {
 TEST(lineReader, FindWhiteSpaceStopsAtTheFirstWhiteSpaceByte) {
     expectWhiteSpaceSearchLikeByteLoop("findWhiteSpace", findWhiteSpace);
 }
+
+TEST(eightBytes, ByteBitsMarksExactlyTheBytesEqualToIt) {
+    for (const unsigned byte : {0x00u, 0x01u, 0x20u, 0x7Fu, 0x80u, 0xFFu}) {
+        forEveryPlantedByte(
+            "v 1 2\x01\x21\x7f\x80\xff\x00",
+            [byte](const char*, const char* p, const char* end) -> testing::AssertionResult {
+                if (end - p < 8) return testing::AssertionSuccess();
+                const unsigned bits = eightBytes::byteBits(eightBytes::load(p), byte & 0xFF);
+                for (unsigned i = 0; i < 8; ++i) {
+                    if (((bits >> i) & 1) != (static_cast<unsigned char>(p[i]) == byte)) {
+                        return testing::AssertionFailure()
+                               << "byteBits for byte " << byte << ": bit " << i;
+                    }
+                }
+                return testing::AssertionSuccess();
+            });
+    }
+}
+
+TEST(spaces, SpaceBitsMarksEverySpace) { expectSpaceBitsLikeByteLoop("spaceBits", spaceBits); }
 
 TEST(lineFeed, FindLineFeedStopsAtTheFirstLineFeed) {
     expectLineFeedSearchLikeByteLoop("findLineFeed", findLineFeed);

@@ -16,6 +16,8 @@
 #include <sstream>
 #include <string>
 
+#include "floatBits.h"
+
 namespace {
 
 struct streamRead {
@@ -23,12 +25,6 @@ struct streamRead {
     std::uint32_t bits;
     std::size_t stop;
 };
-
-std::uint32_t bitsOf(float value) {
-    std::uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
 
 streamRead readWithStream(const std::string& text) {
     std::istringstream in(text);

@@ -7,13 +7,9 @@
 #include <cstring>
 #include <string>
 
-namespace {
+#include "floatBits.h"
 
-std::uint32_t bitsOf(float value) {
-    std::uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
+namespace {
 
 struct floatCase {
     const char* text;
@@ -147,34 +143,36 @@ TEST(lineReader, FloatOfAMillionDigits) {
     EXPECT_EQ(value, 0.0f);
 }
 
-// The quick reading with no test of the line's end gives what the bounded
-// one gives on the same bytes: the same value and the same stop, or the
-// same refusal, whatever follows the number within its reach.
+// The quick reading with no test of the line's end, of the number after
+// one space, gives what the bounded one gives from that space: the same
+// value and the same stop, or the same refusal, whatever follows the number
+// within its reach.
 TEST(lineReader, RoomyShortFloatReadsAsTheBoundedOne) {
     const char* const numbers[] = {
-        " 1.5",
+        "1.5",
         "-1.5",
-        " -0.000001",
+        "-0.000001",
         "7",
-        " 1234567",
-        " 12345678",
-        " 1234567.1234567",
-        " 1234567.12345678",
-        " 0.12345678901234",
-        " 0.123456789012345",
-        " 1.",
-        " .5",
-        " 1.5e3",
-        " 1E3",
-        " --1",
-        "  1",
-        " 12.5.3",
-        " 1,5",
-        " 3\r",
-        " 99999999.9",
-        " 9.999999999999999",
-        " 16777217",
-        " -",
+        "1234567",
+        "12345678",
+        "1234567.1234567",
+        "1234567.12345678",
+        "0.12345678901234",
+        "0.123456789012345",
+        "1.",
+        ".5",
+        "1.5e3",
+        "1E3",
+        "--1",
+        "+1",
+        " 1",
+        "12.5.3",
+        "1,5",
+        "3\r",
+        "99999999.9",
+        "9.999999999999999",
+        "16777217",
+        "-",
         "",
         "\t1.5",
     };
@@ -182,15 +180,16 @@ TEST(lineReader, RoomyShortFloatReadsAsTheBoundedOne) {
         "", " ", "\n", "7", "e", "E", ".", "-", std::string_view("\0", 1), "\xff"};
     for (const char* number : numbers) {
         for (const std::string_view follower : followers) {
-            std::string line = number + std::string(follower);
-            line.resize(roomyShortFloatReach + 8, '8');
+            std::string line = " ";
+            line.append(number).append(follower);
+            line.resize(1 + roomyShortFloatReach + 8, '8');
             SCOPED_TRACE(testing::PrintToString(line));
             const char* const begin = line.data();
             float bounded = -123.0f;
             float roomy = -123.0f;
             const char* const boundedStop =
                 readShortFloat(begin, begin, begin + line.size(), bounded);
-            const char* const roomyStop = readRoomyShortFloat(begin, roomy);
+            const char* const roomyStop = readRoomyShortFloat(begin + 1, roomy);
             EXPECT_EQ(roomyStop, boundedStop);
             EXPECT_EQ(bitsOf(roomy), bitsOf(bounded));
         }

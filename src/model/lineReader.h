@@ -64,16 +64,15 @@ inline const char* readShortFloat(const char* const begin, const char* p, const 
     return quick.stop;
 }
 
-// How many bytes from its start readRoomyShortFloat may read: the space,
-// the sign and the sixteen bytes of the number.
-constexpr std::ptrdiff_t roomyShortFloatReach = 18;
+// How many bytes from its start readRoomyShortFloat may read: the sign and
+// the sixteen bytes of the number.
+constexpr std::ptrdiff_t roomyShortFloatReach = 17;
 
-// As readShortFloat, where the roomyShortFloatReach bytes from `p` are known
-// to be readable: then no test asks where the bytes end. The number's
-// sixteen bytes are read as its own line, which gives what any longer line
-// gives: the short shape ends within them.
+// As readShortFloat on the space before `p`, where the roomyShortFloatReach
+// bytes from `p` are known to be readable: then no test asks where the
+// bytes end. The number's sixteen bytes are read as a line of their own,
+// which gives what any longer line gives: the usual shape ends within them.
 inline const char* readRoomyShortFloat(const char* p, float& value) {
-    p += *p == ' ';
     const bool negative = *p == '-';
     p += negative;
     const shortDecimal quick = scan::readShortDecimal(p, p, p + 16);

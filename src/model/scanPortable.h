@@ -6,6 +6,7 @@
 #include "lineFeed.h"
 #include "shortDecimal.h"
 #include "shortIndex.h"
+#include "spaces.h"
 #include "whiteSpace.h"
 
 namespace portableScan {
@@ -15,6 +16,7 @@ using ::findLineFeed;
 using ::findWhiteSpace;
 using ::readShortDecimal;
 using ::readShortIndex;
+using ::spaceBits;
 
 // Standard C++ has no prefetch hint: the processor's own prefetching has to
 // do.

@@ -16,6 +16,7 @@
 
 #include "shortDecimal.h"
 #include "shortIndex.h"
+#include "spaces.h"
 #include "whiteSpace.h"
 
 namespace sse2Detail {
@@ -223,6 +224,15 @@ inline const char* findByte(const char* p, const char* const end, char byte) {
 
 inline const char* findLineFeed(const char* p, const char* const end) {
     return findByte(p, end, '\n');
+}
+
+// As portableScan::spaceBits: the spaces among the 48 bytes from `p`.
+inline std::uint64_t spaceBits(const char* const p) {
+    using namespace sse2Detail;
+    static_assert(spaceBitsBytes == 48);
+    return std::uint64_t{equalMask(loadUnaligned(p), ' ')} |
+           std::uint64_t{equalMask(loadUnaligned(p + 16), ' ')} << 16 |
+           std::uint64_t{equalMask(loadUnaligned(p + 32), ' ')} << 32;
 }
 
 // Asks for the cache line at `p` ahead of its use. A mapped file streams

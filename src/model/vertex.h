@@ -8,6 +8,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -16,6 +17,7 @@
 
 #include "scan.h"
 #include "lineReader.h"
+#include "spaces.h"
 
 struct vertex {
     float x;
@@ -78,18 +80,29 @@ inline const char* readShortVertex(const char* const begin, const char* p, const
     return p;
 }
 
-// How many bytes from a line's start readRoomyVertex may read: the "v" and
-// three coordinates, each of which ends within its reach less one byte.
-constexpr std::ptrdiff_t roomyVertexReach = 1 + 3 * (roomyShortFloatReach - 1) + 1;
+// How many bytes from a line's start readRoomyVertex may read: the bytes
+// searched for spaces, and a coordinate after the last of them.
+constexpr std::ptrdiff_t roomyVertexReach = spaceBitsBytes + roomyShortFloatReach;
 
-// As readShortVertex from the "v" at `line`, where roomyVertexReach bytes
-// from it are known to be readable, as they are everywhere but near the end
-// of a block.
+// As readShortVertex from the "v " at `line`, for the usual record, where
+// roomyVertexReach bytes from it are known to be readable, as they are
+// everywhere but near the end of a block; null for any other record, which
+// the general reading then decides. The coordinates are taken to start
+// after the first three spaces, and are read side by side, none waiting for
+// the end of the one before; the reading holds only if each of the first
+// two ends right at the next space, where the one-by-one reading would have
+// found the next.
 inline const char* readRoomyVertex(const char* const line, vertex& record) {
-    const char* p = readRoomyShortFloat(line + 1, record.x);
-    if (p != nullptr) p = readRoomyShortFloat(p, record.y);
-    if (p != nullptr) p = readRoomyShortFloat(p, record.z);
-    return p;
+    const std::uint64_t spaces = scan::spaceBits(line) & ~std::uint64_t{3};  // past "v "
+    const std::uint64_t laterSpaces = spaces & (spaces - 1);
+    if (laterSpaces == 0) return nullptr;
+    const char* const second = line + std::countr_zero(spaces);
+    const char* const third = line + std::countr_zero(laterSpaces);
+    const char* const firstEnd = readRoomyShortFloat(line + 2, record.x);
+    const char* const secondEnd = readRoomyShortFloat(second + 1, record.y);
+    const char* const thirdEnd = readRoomyShortFloat(third + 1, record.z);
+    if (firstEnd != second || secondEnd != third) return nullptr;
+    return thirdEnd;
 }
 
 // readVertex for a record whose coordinates readShortVertex did not take.

@@ -87,9 +87,8 @@ void checkFace(lineReader& reader, face& polygon, outputBuffer& report) {
     const char* p = begin + reader.position;
     if (reader.failed) p = end;
     reference ref;
+    p += p != end && *p == ' ';
     for (;;) {
-        // The field before ended at white space: one byte of it is known.
-        p += p != end && *p == ' ';
         ref.start = p;
         ref.negative = false;
         // Nearly every field starts right there with its digits; only the
@@ -101,6 +100,10 @@ void checkFace(lineReader& reader, face& polygon, outputBuffer& report) {
             ref.start = p;
             if (!readReference(begin, p, end, ref)) break;
         }
+        // The field ended at white space or at the line's end. Its one byte
+        // of white space is passed over without being read again: the next
+        // field's start then waits only on this one's end, not on a load.
+        p += p != end;
         const std::uint64_t number = resolve(ref, defined);
         if (!isDefinedVertex(vertices, number)) {
             reportInvalid(faceReports, faceNumber, ref.negative, digitsOf(ref, end), report);

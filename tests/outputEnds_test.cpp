@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -18,6 +20,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "blockSizes.h"
 #include "fifoFeed.h"
 #include "reports.h"
 #include "runProgram.h"
@@ -140,6 +143,35 @@ TEST(outputEnds, ReaderLeavingThePipeEndsTheRunEarlyAndQuietly) {
     EXPECT_EQ(run.error, "");
     EXPECT_TRUE(feed.readerLeft) << feed.written << " bytes read of " << feed.rest.size();
     EXPECT_LT(feed.written, feed.rest.size() / 8);
+}
+
+// Full blocks go out from a thread of their own while the next is
+// gathered: to a regular file, every report is there, once, in order.
+TEST(outputEnds, ReportsOfManyBlocksReachAFileWholeAndInOrder) {
+    std::string model = "v 0 0 0\nv 1 1 1\n";
+    std::string reports;
+    for (int i = 1; i <= 100000; ++i) {
+        model += i % 7 == 0 ? "f 1 3\n" : "f 1 2 -1\n";
+        reports += i % 7 == 0 ? invalid(i, "3") : valid(i, 3);
+    }
+    ASSERT_GT(reports.size(), 20 * outputBlockSize);
+    const std::string modelPath = writeTemporaryFile("manyBlocks.obj", model);
+    const std::string outputPath = temporaryFolder() + "/manyBlocks.txt";
+    const int output = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(output, 0);
+    int error[2];
+    ASSERT_EQ(pipe2(error, O_CLOEXEC), 0);
+    const pid_t child = startObjcheck(modelPath, output, error[1]);
+    close(output);
+    close(error[1]);
+    const endedRun run = awaitEnd(child, error[0]);
+    close(error[0]);
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.error, "");
+    std::ifstream written(outputPath, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(written)),
+                           std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, reports + "\n" + pauseOutput());
 }
 
 TEST(outputEnds, ReportsOnATerminalAppearAsTheyAreMade) {

@@ -145,8 +145,8 @@ TEST(outputEnds, ReaderLeavingThePipeEndsTheRunEarlyAndQuietly) {
     EXPECT_LT(feed.written, feed.rest.size() / 8);
 }
 
-// Full blocks go out from a thread of their own while the next is
-// gathered: to a regular file, every report is there, once, in order.
+// Reports of many output blocks reach a regular file whole, once each and
+// in order.
 TEST(outputEnds, ReportsOfManyBlocksReachAFileWholeAndInOrder) {
     std::string model = "v 0 0 0\nv 1 1 1\n";
     std::string reports;

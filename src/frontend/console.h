@@ -1,9 +1,7 @@
 // console: the text the run writes to standard output.
 //
 // Reports are gathered and written in blocks. To a file or a pipe a block is
-// large, so that a big model costs a few system calls, not one per polygon,
-// and a full block is written by a thread of its own while the next is
-// gathered; a failed write there ends the reading at the next block.
+// large, so that a big model costs a few system calls, not one per polygon.
 // On an interactive terminal, where every write is slow (a Windows console
 // slower still), a block goes out when it holds some tens of KiB or when its
 // oldest report has waited about 30 ms, whichever comes first: to a person
@@ -14,21 +12,11 @@
 
 #include <chrono>
 #include <cstddef>
-#include <memory>
 #include <string_view>
 
 #include "../model/outputBuffer.h"
 #include "blockSizes.h"
 #include "platform.h"
-
-// The thread that writes full blocks to a file or a pipe while the next
-// block is gathered (console.cpp).
-struct blockWriter;
-
-// Stops the thread once it has written what it was given.
-struct blockWriterEnd {
-    void operator()(blockWriter* writer) const;
-};
 
 struct console {
     outputBuffer pending;  // whole lines only
@@ -39,10 +27,6 @@ struct console {
     bool timing = false;  // on a terminal: reports are pending since `oldest`
     std::chrono::steady_clock::time_point oldest;
     writeOutcome outcome = writeOutcome::written;  // the first failure, once there is one
-    // Started with the first full block to a file or a pipe; none on a
-    // terminal, or where no thread or no second block could be had.
-    std::unique_ptr<blockWriter, blockWriterEnd> writer;
-    bool writerTried = false;
 };
 
 console openConsole();

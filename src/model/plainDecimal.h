@@ -79,9 +79,12 @@ inline bool roundShortDecimal(std::uint32_t high, std::uint32_t low, unsigned fr
                               bool negative, float& value) {
     using namespace plainDecimalDetail;
     // Where 64-bit integers are native, one conversion of the whole.
+    // Elsewhere each half, below 10^8, is taken as a signed 32-bit number,
+    // which SSE2 converts in one step; an unsigned one would cost a detour.
     const double significand = sizeof(void*) >= 8
                                    ? static_cast<double>(std::uint64_t{high} * 100000000u + low)
-                                   : static_cast<double>(high) * 1e8 + static_cast<double>(low);
+                                   : static_cast<double>(static_cast<std::int32_t>(high)) * 1e8 +
+                                         static_cast<double>(static_cast<std::int32_t>(low));
     const double magnitude = significand * negativePowersOfTen[fractionDigits];
     if (mayRoundApart(magnitude)) return false;
     value = signedFloat(magnitude, negative);

@@ -267,6 +267,15 @@ TEST(eightBytes, ByteBitsMarksExactlyTheBytesEqualToIt) {
 
 TEST(spaces, SpaceBitsMarksEverySpace) { expectSpaceBitsLikeByteLoop("spaceBits", spaceBits); }
 
+TEST(spaces, LowestBitIsTheFirstSetBitInEitherHalf) {
+    for (unsigned place = 0; place < 64; ++place) {
+        const std::uint64_t bit = std::uint64_t{1} << place;
+        EXPECT_EQ(lowestBit(bit), place);
+        EXPECT_EQ(lowestBit(bit | (bit << 1) | (std::uint64_t{1} << 63)), place);
+        EXPECT_EQ(lowestBit(~(bit - 1)), place);
+    }
+}
+
 TEST(lineFeed, FindLineFeedStopsAtTheFirstLineFeed) {
     expectLineFeedSearchLikeByteLoop("findLineFeed", findLineFeed);
 }

@@ -5,6 +5,7 @@
 // Reads exactly spaceBitsBytes bytes: the caller makes sure they are there.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -21,4 +22,15 @@ inline std::uint64_t spaceBits(const char* const p) {
                 << (8 * word);
     }
     return bits;
+}
+
+// The place of the lowest bit set in `bits`, which is not zero. A 32-bit
+// program has no instruction for 64 bits and would call a library function
+// for it: there it takes one half at a time.
+inline unsigned lowestBit(std::uint64_t bits) {
+    if (sizeof(void*) >= 8) return static_cast<unsigned>(std::countr_zero(bits));
+    const auto low = static_cast<std::uint32_t>(bits);
+    return low != 0 ? static_cast<unsigned>(std::countr_zero(low))
+                    : 32 + static_cast<unsigned>(
+                               std::countr_zero(static_cast<std::uint32_t>(bits >> 32)));
 }

@@ -8,7 +8,6 @@
 #pragma once
 
 #include <algorithm>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -96,8 +95,8 @@ inline const char* readRoomyVertex(const char* const line, vertex& record) {
     const std::uint64_t spaces = scan::spaceBits(line) & ~std::uint64_t{3};  // past "v "
     const std::uint64_t laterSpaces = spaces & (spaces - 1);
     if (laterSpaces == 0) return nullptr;
-    const char* const second = line + std::countr_zero(spaces);
-    const char* const third = line + std::countr_zero(laterSpaces);
+    const char* const second = line + lowestBit(spaces);
+    const char* const third = line + lowestBit(laterSpaces);
     const char* const firstEnd = readRoomyShortFloat(line + 2, record.x);
     const char* const secondEnd = readRoomyShortFloat(second + 1, record.y);
     const char* const thirdEnd = readRoomyShortFloat(third + 1, record.z);

@@ -49,6 +49,9 @@ TEST(checkFace, ReportsEachPolygon) {
         {"leading zeros", three + "f 003 0001\nf 0004\n", valid(1, 2) + invalid(2, "4")},
         {"plus sign", three + "f +1 +3\nf +4\n", valid(1, 2) + invalid(2, "4")},
         {"past 32 bits", three + "f 4294967296//1\n", invalid(1, "4294967296")},
+        // One past 2^32, which a 32-bit count would take for index 1.
+        {"past 32 bits by one", three + "f 4294967297 4294967299\nf -4294967297\nf -4294967299\n",
+         invalid(1, "4294967297") + invalid(2, "-4294967297") + invalid(3, "-4294967299")},
         {"past 64 bits", three + "f 18446744073709551616\nf 00099999999999999999999999999\n",
          invalid(1, "18446744073709551616") + invalid(2, "99999999999999999999999999")},
         {"relative, no vertex", "f -1//1\n", invalid(1, "-1")},

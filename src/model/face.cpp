@@ -1,6 +1,7 @@
 #include "face.h"
 
 #include <cstddef>
+#include <limits>
 #include <string_view>
 
 #include "digits.h"
@@ -25,7 +26,7 @@ constexpr std::size_t numberFitsDigits = 19;  // any 19 digits fit 64 bits
 struct reference {
     const char* start;  // the field's first byte, its sign if it has one
     bool negative;
-    std::uint64_t value;  // above any vertex count when too long to hold
+    vertexNumber value;  // above any vertex count when too large to hold
 };
 
 // The index's digits as written, leading zeros included: looked for again
@@ -63,16 +64,19 @@ bool readReference(const char* const begin, const char*& p, const char* const en
     if (length == 0) return false;
     // Only an overlong index needs its leading zeros counted.
     const std::string_view digits(first, length);
-    ref.value = length > numberFitsDigits && significantDigits(digits).size() > numberFitsDigits
-                    ? UINT64_MAX
-                    : value;
+    // Any vertex count is below the largest vertexNumber.
+    const bool tooLarge =
+        (length > numberFitsDigits && significantDigits(digits).size() > numberFitsDigits) ||
+        value > std::numeric_limits<vertexNumber>::max();
+    ref.value =
+        tooLarge ? std::numeric_limits<vertexNumber>::max() : static_cast<vertexNumber>(value);
     p = scan::findWhiteSpace(begin, p, end);
     return true;
 }
 
 // The vertex number the reference names, or 0 when it names none.
-std::uint64_t resolve(const reference& ref, std::uint64_t defined) {
-    const std::uint64_t n = ref.value;
+vertexNumber resolve(const reference& ref, vertexNumber defined) {
+    const vertexNumber n = ref.value;
     if (!ref.negative) return n <= defined ? n : 0;
     return n <= defined ? defined + 1 - n : 0;  // "-0" stays 0
 }
@@ -81,7 +85,7 @@ std::uint64_t resolve(const reference& ref, std::uint64_t defined) {
 
 void checkFace(lineReader& reader, face& polygon, outputBuffer& report) {
     polygon.indices.clear();
-    const std::uint64_t defined = vertexCount(vertices);
+    const vertexNumber defined = vertexCount(vertices);
     const char* const begin = reader.text.data();
     const char* const end = begin + reader.text.size();
     const char* p = begin + reader.position;
@@ -104,7 +108,7 @@ void checkFace(lineReader& reader, face& polygon, outputBuffer& report) {
         // of white space is passed over without being read again: the next
         // field's start then waits only on this one's end, not on a load.
         p += p != end;
-        const std::uint64_t number = resolve(ref, defined);
+        const vertexNumber number = resolve(ref, defined);
         if (!isDefinedVertex(vertices, number)) {
             reportInvalid(faceReports, faceNumber, ref.negative, digitsOf(ref, end), report);
             ++faceNumber;

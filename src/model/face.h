@@ -17,10 +17,11 @@
 #include "lineReader.h"
 #include "outputBuffer.h"
 #include "report.h"
+#include "vertex.h"
 
 struct face {
     // The vertex numbers the polygon's references resolved to, in order.
-    std::vector<std::uint64_t> indices;
+    std::vector<vertexNumber> indices;
 };
 
 // The number of the next polygon report, from 1; never wraps.

@@ -57,7 +57,7 @@ void updateHead(reportText& kept, std::uint64_t number) {
 
 }  // namespace
 
-void updateValidReport(reportText& kept, std::uint64_t number, std::uint64_t vertexTotal) {
+void updateValidReport(reportText& kept, std::uint64_t number, std::size_t vertexTotal) {
     updateHead(kept, number);
     if (kept.tailLength == 0 || kept.tailCount != vertexTotal) {
         char* const tail = kept.text + headWidth;

@@ -38,7 +38,7 @@ constexpr std::size_t validWidth = headWidth + validTailWidth;
 struct reportText {
     std::uint64_t number = 0;
     std::size_t start = reportDetail::headWidth;  // where the text begins; none yet
-    std::uint64_t tailCount = 0;                  // the vertex count the tail names
+    std::size_t tailCount = 0;                    // the vertex count the tail names
     std::size_t tailLength = 0;                   // none yet
     std::string_view lineBreak = "\n";            // ends every report line
     // Room to copy a valid report's full width from any start: a copy of a
@@ -48,12 +48,12 @@ struct reportText {
 
 // Brings the kept text to the valid report of polygon `number`, with
 // `vertexTotal` vertices.
-void updateValidReport(reportText& kept, std::uint64_t number, std::uint64_t vertexTotal);
+void updateValidReport(reportText& kept, std::uint64_t number, std::size_t vertexTotal);
 
 // Puts the valid report of polygon `number`, with `vertexTotal` vertices,
 // at the end of `out`. Inline for the usual report, the one after the last
 // with as many vertices, whose number differs in its last digit only.
-inline void reportValid(reportText& kept, std::uint64_t number, std::uint64_t vertexTotal,
+inline void reportValid(reportText& kept, std::uint64_t number, std::size_t vertexTotal,
                         outputBuffer& out) {
     using namespace reportDetail;
     char& lastDigit = kept.text[headWidth - 1];

@@ -24,6 +24,13 @@ struct vertex {
     float z;
 };
 
+// A record's number. As wide as an address, which is wide enough: every
+// record numbered keeps at least four bytes of memory (its coordinates, or
+// its number among the malformed), so no process can hold more records than
+// this counts. A 32-bit program then works on the numbers of every polygon
+// reference in one register instead of two.
+using vertexNumber = std::size_t;
+
 struct vertexList {
     // Fixed-size chunks: a full chunk is never moved, so the peak memory of a
     // growing list stays close to its size.
@@ -31,9 +38,9 @@ struct vertexList {
     vertex* next = nullptr;   // the free place in the last chunk
     vertex* limit = nullptr;  // the end of the last chunk
     // Numbers of the "v" records that are not correctly defined, ascending.
-    std::vector<std::uint64_t> malformed;
+    std::vector<vertexNumber> malformed;
     // How many "v" records have been read, correctly defined or not.
-    std::uint64_t total = 0;
+    vertexNumber total = 0;
 };
 
 constexpr std::size_t vertexChunkSize = std::size_t{1} << 16;
@@ -42,11 +49,11 @@ constexpr std::size_t vertexChunkSize = std::size_t{1} << 16;
 extern vertexList vertices;
 
 // How many "v" records have been read, correctly defined or not.
-inline std::uint64_t vertexCount(const vertexList& list) { return list.total; }
+inline vertexNumber vertexCount(const vertexList& list) { return list.total; }
 
 // Whether record `number` (from 1) exists and was correctly defined. Inline:
 // it runs for every reference of every polygon.
-inline bool isDefinedVertex(const vertexList& list, std::uint64_t number) {
+inline bool isDefinedVertex(const vertexList& list, vertexNumber number) {
     if (number == 0 || number > list.total) return false;
     return list.malformed.empty() ||
            !std::binary_search(list.malformed.begin(), list.malformed.end(), number);

@@ -86,7 +86,7 @@ TEST(sse2Scan, DigitValuesAreValuedInEveryPlace) {
 }
 
 TEST(sse2Scan, ReadShortDecimalTakesOnlyTheUsualShape) {
-    expectShortDecimalLikeByteLoop("sse2Scan::readShortDecimal", sse2Scan::readShortDecimal);
+    expectShortDecimalLikeByteLoop("sse2Scan::readShortDecimal", sse2Scan::readShortDecimal<>);
 }
 
 TEST(sse2Scan, ReadShortIndexTakesOnlyTheUsualField) {

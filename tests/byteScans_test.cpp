@@ -236,7 +236,7 @@ TEST(digits, ReadDigitsTakesTheRunAtItsStart) {
 }
 
 TEST(shortDecimal, ReadShortDecimalTakesOnlyTheUsualShape) {
-    expectShortDecimalLikeByteLoop("readShortDecimal", readShortDecimal);
+    expectShortDecimalLikeByteLoop("readShortDecimal", readShortDecimal<>);
 }
 
 TEST(shortIndex, ReadShortIndexTakesOnlyTheUsualField) {

@@ -29,6 +29,8 @@ const vertexLine vertexLines[] = {
     {"v 1 2 3 4\n", true},
     {"v 1 2 3.5e3\n", false},
     {"v 1.5e3 2 3\n", false},
+    {"v 1 2.5E3 3\n", false},
+    {"v 1e 2 3\n", false},
     {"v 1  2 3\n", false},
     {"v 1 2  3\n", false},
     {"v 1\t2 3\n", false},

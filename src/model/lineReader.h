@@ -72,10 +72,13 @@ constexpr std::ptrdiff_t roomyShortFloatReach = 17;
 // bytes from `p` are known to be readable: then no test asks where the
 // bytes end. The number's sixteen bytes are read as a line of their own,
 // which gives what any longer line gives: the usual shape ends within them.
+// With `endsAtSpace`, the caller keeps the number only where it ends right
+// at a space, and the test of an exponent after it is left out.
+template <bool endsAtSpace = false>
 inline const char* readRoomyShortFloat(const char* p, float& value) {
     const bool negative = *p == '-';
     p += negative;
-    const shortDecimal quick = scan::readShortDecimal(p, p, p + 16);
+    const shortDecimal quick = scan::readShortDecimal<endsAtSpace>(p, p, p + 16);
     if (quick.stop == nullptr ||
         !roundShortDecimal(quick.high, quick.low, quick.fractionDigits, negative, value)) {
         return nullptr;

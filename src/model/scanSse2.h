@@ -130,6 +130,8 @@ namespace sse2Scan {
 // As portableScan::readShortDecimal: the usual coordinate after its sign,
 // "123.456789", up to seven digits before the point and fifteen bytes in
 // all, valued as sixteen digits scaled by its integer length.
+// `endsAtSpace` as there.
+template <bool endsAtSpace = false>
 inline shortDecimal readShortDecimal(const char* const begin, const char* const p,
                                      const char* const end) {
     using namespace sse2Detail;
@@ -143,8 +145,10 @@ inline shortDecimal readShortDecimal(const char* const begin, const char* const 
     // The number ends at the first mark, or at the first after the point's.
     const unsigned numberEnd = firstSet(point != 0 ? marks & (marks - 1) : marks);
     if (numberEnd >= 16 || numberEnd == point) return result;
-    const unsigned exponents = equalMask(_mm_or_si128(bytes, _mm_set1_epi8(0x20)), 'e');
-    if ((exponents >> numberEnd) & 1u) return result;
+    if (!endsAtSpace) {
+        const unsigned exponents = equalMask(_mm_or_si128(bytes, _mm_set1_epi8(0x20)), 'e');
+        if ((exponents >> numberEnd) & 1u) return result;
+    }
     // The digits on both sides of the point as one run: the bytes from the
     // point on taken one place further; then only the run's own bytes.
     const __m128i values = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));

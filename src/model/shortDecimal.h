@@ -43,6 +43,9 @@ inline std::uint64_t bytesBeforeMark(std::uint64_t marks) {
 }  // namespace shortDecimalDetail
 
 // Reads the unsigned number at `p`. `begin` is the start of the line.
+// With `endsAtSpace`, the caller takes the number only where it ends right
+// at a space, which is no exponent letter: the byte after it is not tested.
+template <bool endsAtSpace = false>
 inline shortDecimal readShortDecimal(const char* const begin, const char* const p,
                                      const char* const end) {
     using namespace shortDecimalDetail;
@@ -68,7 +71,9 @@ inline shortDecimal readShortDecimal(const char* const begin, const char* const 
         endMarks != 0 ? eightBytes::firstMarked(endMarks) : 8 + eightBytes::firstMarked(highMarks);
     const unsigned terminator =
         static_cast<unsigned>((numberEnd < 8 ? low : high) >> (8 * (numberEnd & 7))) & 0xFF;
-    if (numberEnd == unsigned{point} || isExponentLetter(terminator)) return result;
+    if (numberEnd == unsigned{point} || (!endsAtSpace && isExponentLetter(terminator))) {
+        return result;
+    }
     // The number's bytes alone, the rest zero digits; then the point taken
     // out, which moves the bytes after it down by one.
     const std::uint64_t lowKept = low & bytesBeforeMark(endMarks);

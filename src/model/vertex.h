@@ -104,8 +104,8 @@ inline const char* readRoomyVertex(const char* const line, vertex& record) {
     if (laterSpaces == 0) return nullptr;
     const char* const second = line + lowestBit(spaces);
     const char* const third = line + lowestBit(laterSpaces);
-    const char* const firstEnd = readRoomyShortFloat(line + 2, record.x);
-    const char* const secondEnd = readRoomyShortFloat(second + 1, record.y);
+    const char* const firstEnd = readRoomyShortFloat<true>(line + 2, record.x);
+    const char* const secondEnd = readRoomyShortFloat<true>(second + 1, record.y);
     const char* const thirdEnd = readRoomyShortFloat(third + 1, record.z);
     if (firstEnd != second || secondEnd != third) return nullptr;
     return thirdEnd;

@@ -97,7 +97,8 @@ constexpr std::ptrdiff_t roomyVertexReach = spaceBitsBytes + roomyShortFloatReac
 // after the first three spaces, and are read side by side, none waiting for
 // the end of the one before; the reading holds only if each of the first
 // two ends right at the next space, where the one-by-one reading would have
-// found the next.
+// found the next. A space is no exponent letter, so those two are read
+// without that test; the third, which may end at anything, keeps it.
 inline const char* readRoomyVertex(const char* const line, vertex& record) {
     const std::uint64_t spaces = scan::spaceBits(line) & ~std::uint64_t{3};  // past "v "
     const std::uint64_t laterSpaces = spaces & (spaces - 1);

@@ -46,6 +46,10 @@ void compareFrom(const char* begin, const char* p, const char* end) {
     if (end - p >= spaceBitsBytes && sse2Scan::spaceBits(p) != portableScan::spaceBits(p)) {
         differ("spaceBits", static_cast<std::size_t>(p - begin));
     }
+    if (end - p >= nearSpaceBitsBytes &&
+        sse2Scan::nearSpaceBits(p) != portableScan::nearSpaceBits(p)) {
+        differ("nearSpaceBits", static_cast<std::size_t>(p - begin));
+    }
 }
 
 }  // namespace

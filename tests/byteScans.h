@@ -178,13 +178,14 @@ void expectShortIndexLikeByteLoop(const char* helper, reader readShortIndex) {
     }
 }
 
-// spaceBits reads a fixed number of bytes: every byte value in every one of
-// them, in an allocation of exactly that many, against a plain loop.
+// spaceBits and nearSpaceBits read a fixed number of bytes, `length`: every
+// byte value in every one of them, in an allocation of exactly that many,
+// against a plain loop.
 template <typename bits>
-void expectSpaceBitsLikeByteLoop(const char* helper, bits spaceBits) {
+void expectSpaceBitsLikeByteLoop(const char* helper, bits spaceBits, std::ptrdiff_t bytes) {
     for (const char* background : {"v 915.546651 -348.020754 893.121986\nv 1 2 3\n", "  \t\r\n"}) {
         SCOPED_TRACE(background);
-        const std::size_t length = static_cast<std::size_t>(spaceBitsBytes);
+        const std::size_t length = static_cast<std::size_t>(bytes);
         const std::unique_ptr<char[]> buffer(new char[length]);
         char* const begin = buffer.get();
         const std::size_t backgroundLength = std::string_view(background).size();

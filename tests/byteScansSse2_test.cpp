@@ -98,7 +98,9 @@ TEST(sse2Scan, FindWhiteSpaceStopsAtTheFirstWhiteSpaceByte) {
 }
 
 TEST(sse2Scan, SpaceBitsMarksEverySpace) {
-    expectSpaceBitsLikeByteLoop("sse2Scan::spaceBits", sse2Scan::spaceBits);
+    expectSpaceBitsLikeByteLoop("sse2Scan::spaceBits", sse2Scan::spaceBits, spaceBitsBytes);
+    expectSpaceBitsLikeByteLoop("sse2Scan::nearSpaceBits", sse2Scan::nearSpaceBits,
+                                nearSpaceBitsBytes);
 }
 
 TEST(sse2Scan, FindLineFeedStopsAtTheFirstLineFeed) {

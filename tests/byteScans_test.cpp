@@ -265,7 +265,10 @@ TEST(eightBytes, ByteBitsMarksExactlyTheBytesEqualToIt) {
     }
 }
 
-TEST(spaces, SpaceBitsMarksEverySpace) { expectSpaceBitsLikeByteLoop("spaceBits", spaceBits); }
+TEST(spaces, SpaceBitsMarksEverySpace) {
+    expectSpaceBitsLikeByteLoop("spaceBits", spaceBits, spaceBitsBytes);
+    expectSpaceBitsLikeByteLoop("nearSpaceBits", nearSpaceBits, nearSpaceBitsBytes);
+}
 
 TEST(spaces, LowestBitIsTheFirstSetBitInEitherHalf) {
     for (unsigned place = 0; place < 64; ++place) {

@@ -25,6 +25,8 @@ const vertexLine vertexLines[] = {
     {"v 1 2 3\n", true},
     {"v 0 0 0", false},  // the bytes after it may carry on its last number
     {"v 1234567.1234567 -1234567.1234567 1234567.1234567\n", true},
+    {"v 1234567.1234567 123456.123456 1\n", true},   // the third space in byte 31
+    {"v 1234567.1234567 -123456.123456 1\n", true},  // and in byte 32, past the first word
     {"v -0.000000000001 1. .5\n", true},
     {"v 1 2 3 4\n", true},
     {"v 1 2 3.5e3\n", false},

@@ -14,6 +14,7 @@ namespace portableScan {
 using ::findByte;
 using ::findLineFeed;
 using ::findWhiteSpace;
+using ::nearSpaceBits;
 using ::readShortDecimal;
 using ::readShortIndex;
 using ::spaceBits;

@@ -239,6 +239,13 @@ inline std::uint64_t spaceBits(const char* const p) {
            std::uint64_t{equalMask(loadUnaligned(p + 32), ' ')} << 32;
 }
 
+// As portableScan::nearSpaceBits: the spaces among the 32 bytes from `p`.
+inline std::uint32_t nearSpaceBits(const char* const p) {
+    using namespace sse2Detail;
+    static_assert(nearSpaceBitsBytes == 32);
+    return equalMask(loadUnaligned(p), ' ') | equalMask(loadUnaligned(p + 16), ' ') << 16;
+}
+
 // Asks for the cache line at `p` ahead of its use. A mapped file streams
 // in from memory, and the processor's own prefetching stops at every 4 KiB
 // page; a hint that never faults, wherever it points.

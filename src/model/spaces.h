@@ -2,7 +2,7 @@
 // at once, so that the fields between them can be read side by side rather
 // than each only once the one before it has ended.
 //
-// Reads exactly spaceBitsBytes bytes: the caller makes sure they are there.
+// Reads exactly the bytes it marks: the caller makes sure they are there.
 #pragma once
 
 #include <bit>
@@ -19,6 +19,18 @@ inline std::uint64_t spaceBits(const char* const p) {
     std::uint64_t bits = 0;
     for (int word = 0; word < spaceBitsBytes / 8; ++word) {
         bits |= std::uint64_t{eightBytes::byteBits(eightBytes::load(p + 8 * word), ' ')}
+                << (8 * word);
+    }
+    return bits;
+}
+
+constexpr std::ptrdiff_t nearSpaceBitsBytes = 32;
+
+// The same for the first nearSpaceBitsBytes bytes, in a 32-bit word.
+inline std::uint32_t nearSpaceBits(const char* const p) {
+    std::uint32_t bits = 0;
+    for (int word = 0; word < nearSpaceBitsBytes / 8; ++word) {
+        bits |= std::uint32_t{eightBytes::byteBits(eightBytes::load(p + 8 * word), ' ')}
                 << (8 * word);
     }
     return bits;

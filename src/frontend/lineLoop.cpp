@@ -26,26 +26,27 @@ constexpr std::ptrdiff_t prefetchDistance = 3072;
 // record, which the model reads straight from the bytes, before its line
 // feed is known.
 std::size_t checkBlock(std::string_view bytes, std::size_t scanned, face& polygon, console& out) {
+    if (scanned >= bytes.size()) return 0;  // an empty mapping has no address
     const char* const data = bytes.data();
     const char* const end = data + bytes.size();
-    std::size_t lineStart = 0;
-    while (scanned < bytes.size()) {  // an empty mapping has no address
-        const char* const line = data + lineStart;
+    const char* line = data;
+    const char* searched = data + scanned;  // where the line feed is looked for
+    while (searched != end) {
         if (end - line > prefetchDistance) scan::prefetch(line + prefetchDistance);
-        if (lineStart == scanned) {
+        if (line == searched) {
             if (const char* const feed = readVertexLine(line, end)) {
-                lineStart = scanned = static_cast<std::size_t>(feed - data) + 1;
+                line = searched = feed + 1;
                 continue;
             }
         }
-        const char* const feed = scan::findLineFeed(data + scanned, end);
+        const char* const feed = scan::findLineFeed(searched, end);
         if (feed == nullptr) break;
-        const std::size_t lineEnd = static_cast<std::size_t>(feed - data);
-        checkLine(std::string_view(line, lineEnd - lineStart), polygon, out.pending);
-        lineStart = scanned = lineEnd + 1;
+        checkLine(std::string_view(line, static_cast<std::size_t>(feed - line)), polygon,
+                  out.pending);
+        line = searched = feed + 1;
         if (!flushIfDue(out)) break;  // the output is lost: nothing more to do
     }
-    return lineStart;
+    return static_cast<std::size_t>(line - data);
 }
 
 // The file read in place, a window at a time, where the platform can map

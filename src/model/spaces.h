@@ -12,28 +12,28 @@
 #include "eightBytes.h"
 
 constexpr std::ptrdiff_t spaceBitsBytes = 48;
+constexpr std::ptrdiff_t nearSpaceBitsBytes = 32;
 
-// A bit for each space among the spaceBitsBytes bytes from `p`, the first
-// byte in bit 0.
-inline std::uint64_t spaceBits(const char* const p) {
-    std::uint64_t bits = 0;
-    for (int word = 0; word < spaceBitsBytes / 8; ++word) {
-        bits |= std::uint64_t{eightBytes::byteBits(eightBytes::load(p + 8 * word), ' ')}
-                << (8 * word);
+// A bit for each space among the `bytes` bytes from `p`, the first byte in
+// bit 0, in a word of type `bits`.
+template <typename bits, std::ptrdiff_t bytes>
+inline bits spacesAmong(const char* const p) {
+    static_assert(bytes % 8 == 0 && bytes <= 8 * static_cast<std::ptrdiff_t>(sizeof(bits)));
+    bits marks = 0;
+    for (int word = 0; word < bytes / 8; ++word) {
+        marks |= bits{eightBytes::byteBits(eightBytes::load(p + 8 * word), ' ')} << (8 * word);
     }
-    return bits;
+    return marks;
 }
 
-constexpr std::ptrdiff_t nearSpaceBitsBytes = 32;
+// The spaces among the spaceBitsBytes bytes from `p`.
+inline std::uint64_t spaceBits(const char* const p) {
+    return spacesAmong<std::uint64_t, spaceBitsBytes>(p);
+}
 
 // The same for the first nearSpaceBitsBytes bytes, in a 32-bit word.
 inline std::uint32_t nearSpaceBits(const char* const p) {
-    std::uint32_t bits = 0;
-    for (int word = 0; word < nearSpaceBitsBytes / 8; ++word) {
-        bits |= std::uint32_t{eightBytes::byteBits(eightBytes::load(p + 8 * word), ' ')}
-                << (8 * word);
-    }
-    return bits;
+    return spacesAmong<std::uint32_t, nearSpaceBitsBytes>(p);
 }
 
 // The place of the lowest bit set in `bits`, which is not zero. A 32-bit

@@ -102,7 +102,7 @@ constexpr std::ptrdiff_t roomyVertexReach = spaceBitsBytes + roomyShortFloatReac
 inline const char* readRoomyVertex(const char* const line, vertex& record) {
     // The usual line has its second and third spaces in its first 32 bytes,
     // which one 32-bit word marks: a 32-bit program then keeps no pair of
-    // registers for them (13% fewer instructions on a vertex line there, 3%
+    // registers for them (10% fewer instructions on a vertex line there, 3%
     // in a 64-bit one). Only long coordinates need the other 16 bytes.
     const std::uint32_t near = scan::nearSpaceBits(line) & ~3u;  // past "v "
     const std::uint32_t laterNear = near & (near - 1);

@@ -69,22 +69,41 @@ void typeKeys(const testConsole& console, const std::wstring& keys) {
     }
 }
 
-// Whether the screen shows `text` within the time limit. The words of the
-// pause are the command interpreter's, in the console's code page.
-bool waitForScreen(const testConsole& console, const std::string& text) {
+// Whether the screen shows `text` now. The words of the pause are the
+// command interpreter's, in the console's code page.
+bool screenShows(const testConsole& console, const std::string& text) {
     std::wstring wanted(text.size(), L'\0');
     wanted.resize(static_cast<std::size_t>(
         MultiByteToWideChar(GetConsoleOutputCP(), 0, text.data(), static_cast<int>(text.size()),
                             wanted.data(), static_cast<int>(wanted.size()))));
+    CONSOLE_SCREEN_BUFFER_INFO screen;
+    if (!GetConsoleScreenBufferInfo(console.output.handle, &screen)) return false;
+    std::wstring shown(static_cast<std::size_t>(screen.dwSize.X) * screen.dwSize.Y, L' ');
+    DWORD read = 0;
+    ReadConsoleOutputCharacterW(console.output.handle, shown.data(),
+                                static_cast<DWORD>(shown.size()), COORD{0, 0}, &read);
+    shown.resize(read);
+    return shown.find(wanted) != std::wstring::npos;
+}
+
+// Whether the screen shows `text` within the time limit.
+bool waitForScreen(const testConsole& console, const std::string& text) {
     for (DWORD waited = 0; waited < hangLimit; waited += 20) {
-        CONSOLE_SCREEN_BUFFER_INFO screen;
-        if (!GetConsoleScreenBufferInfo(console.output.handle, &screen)) return false;
-        std::wstring shown(static_cast<std::size_t>(screen.dwSize.X) * screen.dwSize.Y, L' ');
-        DWORD read = 0;
-        ReadConsoleOutputCharacterW(console.output.handle, shown.data(),
-                                    static_cast<DWORD>(shown.size()), COORD{0, 0}, &read);
-        shown.resize(read);
-        if (shown.find(wanted) != std::wstring::npos) return true;
+        if (screenShows(console, text)) return true;
+        Sleep(20);
+    }
+    return false;
+}
+
+// Whether every process of the job has ended within the time limit.
+bool waitForEmptyJob(const startedProgram& started) {
+    for (DWORD waited = 0; waited < hangLimit; waited += 20) {
+        JOBOBJECT_BASIC_ACCOUNTING_INFORMATION job{};
+        if (!QueryInformationJobObject(started.job.handle, JobObjectBasicAccountingInformation,
+                                       &job, sizeof job, nullptr)) {
+            return false;
+        }
+        if (job.ActiveProcesses == 0) return true;
         Sleep(20);
     }
     return false;
@@ -173,6 +192,26 @@ TEST(console, KeysTypedWhileCheckingDoNotAnswerThePause) {
     const finishedRun run = finishProgram(started, nullptr, nullptr, hangLimit);
     EXPECT_TRUE(run.ended) << "a key typed at the pause did not answer it";
     EXPECT_EQ(run.exitStatus, 0);
+}
+
+TEST(console, RunEndedBeforeItsPauseLeavesNothingWaiting) {
+    // The pause's command interpreter starts with the run and waits for its
+    // word. A run that never gives it, killed here while it checks, must
+    // leave nothing behind that prints the prompt or waits for a key.
+    testConsole console;
+    if (!openTestConsole(console)) GTEST_SKIP() << noConsole;
+    clearConsole(console);
+    modelPipe model;
+    makeModelPipe(model);
+    startedProgram started;
+    startProgram(started, OBJCHECK_PATH, {model.path}, console.input.handle, console.output.handle,
+                 console.output.handle);
+    ASSERT_TRUE(waitForReader(model));
+    ASSERT_TRUE(writeModel(model, "v 0 0 0\nf 1\n"));
+    ASSERT_TRUE(waitForScreen(console, "Wielokat #1"));
+    ASSERT_TRUE(TerminateProcess(started.process.handle, 1));
+    EXPECT_TRUE(waitForEmptyJob(started)) << "something the run started outlived it";
+    EXPECT_FALSE(screenShows(console, promptWords())) << "a pause came after the run";
 }
 
 TEST(console, PauseWaitsOnlyWhereTheConsoleCanAnswerIt) {

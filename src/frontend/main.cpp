@@ -38,6 +38,7 @@ int wmain(int argc, wchar_t** argv)
 int main(int argc, char** argv)
 #endif
 {
+    preparePause();
     startModel(outputLineBreak);
     console out = openConsole();
     if (argc <= 1) return endRun(out, "Przeciagnij plik by uzyc programu");

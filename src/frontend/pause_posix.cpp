@@ -223,6 +223,9 @@ void discardRestOfKey() {
 
 }  // namespace
 
+// The pause costs nothing to start here.
+void preparePause() {}
+
 writeOutcome pauseConsole() {
     if (!promptCanBeAnswered()) {
         const writeOutcome prompt = writeStandardOutput(pausePrompt, sizeof pausePrompt - 1);

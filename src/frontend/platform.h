@@ -83,6 +83,12 @@ std::string_view writeFailureReason();
 // changes nothing.
 void writeStandardError(std::string_view line);
 
+// Gets the pause ready at the start of the run, where starting it takes
+// long enough to be done while the model is checked (Windows' command
+// interpreter). Prints nothing; a run that ends without pauseConsole ends
+// without a pause.
+void preparePause();
+
 // Ends the run like the command interpreter's "pause": its prompt as the
 // last line of the output, then, where a person can answer it, a wait for
 // one key press. Where the prompt could not be written, returns that

@@ -1,13 +1,12 @@
-// platform_windows: standard output, standard error and the pause on
-// Windows, written with WriteFile as they are (the text holds its own CRLF),
-// never through the C runtime's translation. The model file is in
-// modelFile_windows.cpp.
+// platform_windows: standard output and standard error on Windows, written
+// with WriteFile as they are (the text holds its own CRLF), never through
+// the C runtime's translation. The model file is in modelFile_windows.cpp,
+// the pause in pause_windows.cpp.
 
 #include "platform.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 
 #include <windows.h>
 
@@ -65,21 +64,4 @@ void writeStandardError(std::string_view line) {
     const HANDLE handle = GetStdHandle(STD_ERROR_HANDLE);
     writeAll(handle, line.data(), line.size());
     writeAll(handle, outputLineBreak.data(), outputLineBreak.size());
-}
-
-writeOutcome pauseConsole() {
-    // The command interpreter's own pause, in Windows' words. It waits only
-    // where a person can read its prompt and answer it; anywhere else (a
-    // file, a pipe, NUL) the prompt is still the last line, and input from
-    // NUL ends it at once. Keys typed while the model was being checked were
-    // not meant for it.
-    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
-    DWORD mode;
-    if (GetConsoleMode(input, &mode) && GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode)) {
-        FlushConsoleInputBuffer(input);
-        std::system("pause");
-    } else {
-        std::system("pause <NUL");
-    }
-    return writeOutcome::written;
 }

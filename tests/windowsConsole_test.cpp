@@ -168,18 +168,26 @@ TEST(console, ReportsAppearWhileTheModelIsStillBeingRead) {
     EXPECT_EQ(run.exitStatus, 0);
 }
 
-TEST(console, KeysTypedWhileCheckingDoNotAnswerThePause) {
-    testConsole console;
-    if (!openTestConsole(console)) GTEST_SKIP() << noConsole;
-    clearConsole(console);
-    modelPipe model;
+// Starts the program with input and output on the console and its model
+// coming through a pipe that stays open, and waits until its first report
+// is on the screen: the run is then checking.
+void startShowingFirstReport(const testConsole& console, modelPipe& model,
+                             startedProgram& started) {
     makeModelPipe(model);
-    startedProgram started;
     startProgram(started, OBJCHECK_PATH, {model.path}, console.input.handle, console.output.handle,
                  console.output.handle);
     ASSERT_TRUE(waitForReader(model));
     ASSERT_TRUE(writeModel(model, "v 0 0 0\nf 1\n"));
     ASSERT_TRUE(waitForScreen(console, "Wielokat #1"));
+}
+
+TEST(console, KeysTypedWhileCheckingDoNotAnswerThePause) {
+    testConsole console;
+    if (!openTestConsole(console)) GTEST_SKIP() << noConsole;
+    clearConsole(console);
+    modelPipe model;
+    startedProgram started;
+    ASSERT_NO_FATAL_FAILURE(startShowingFirstReport(console, model, started));
     // Impatient keys while the check goes on, Enter among them.
     typeKeys(console, L"ab\r ");
     ASSERT_TRUE(writeModel(model, "f 1 1\n"));
@@ -202,13 +210,8 @@ TEST(console, RunEndedBeforeItsPauseLeavesNothingWaiting) {
     if (!openTestConsole(console)) GTEST_SKIP() << noConsole;
     clearConsole(console);
     modelPipe model;
-    makeModelPipe(model);
     startedProgram started;
-    startProgram(started, OBJCHECK_PATH, {model.path}, console.input.handle, console.output.handle,
-                 console.output.handle);
-    ASSERT_TRUE(waitForReader(model));
-    ASSERT_TRUE(writeModel(model, "v 0 0 0\nf 1\n"));
-    ASSERT_TRUE(waitForScreen(console, "Wielokat #1"));
+    ASSERT_NO_FATAL_FAILURE(startShowingFirstReport(console, model, started));
     ASSERT_TRUE(TerminateProcess(started.process.handle, 1));
     EXPECT_TRUE(waitForEmptyJob(started)) << "something the run started outlived it";
     EXPECT_FALSE(screenShows(console, promptWords())) << "a pause came after the run";

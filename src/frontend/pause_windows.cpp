@@ -108,7 +108,8 @@ bool giveLine() {
     if (pending.hEvent == nullptr) return false;
     bool given = interpreterListens(pending);
     if (given) {
-        // Anything will do: the interpreter pauses once it has read a line.
+        // Any line that is not empty will do: the interpreter pauses once
+        // its variable holds something.
         static const char line[] = "1\r\n";
         ResetEvent(pending.hEvent);
         DWORD written = 0;

@@ -46,6 +46,15 @@ void compareFrom(const char* begin, const char* p, const char* end) {
     if (end - p >= spaceBitsBytes && sse2Scan::spaceBits(p) != portableScan::spaceBits(p)) {
         differ("spaceBits", static_cast<std::size_t>(p - begin));
     }
+    if (end - p >= roomyIndexReach) {
+        const roomyIndex vectorRoomy = sse2Scan::readRoomyIndex(p);
+        const roomyIndex portableRoomy = portableScan::readRoomyIndex(p);
+        if (vectorRoomy.digits != portableRoomy.digits ||
+            vectorRoomy.fieldLength != portableRoomy.fieldLength ||
+            (vectorRoomy.digits - 1 < 7 && vectorRoomy.value != portableRoomy.value)) {
+            differ("readRoomyIndex", static_cast<std::size_t>(p - begin));
+        }
+    }
     if (end - p >= nearSpaceBitsBytes &&
         sse2Scan::nearSpaceBits(p) != portableScan::nearSpaceBits(p)) {
         differ("nearSpaceBits", static_cast<std::size_t>(p - begin));

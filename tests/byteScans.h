@@ -127,6 +127,60 @@ inline shortIndex plainShortIndex(const char* p, const char* end) {
     return shortIndex{value, p + fieldEnd};
 }
 
+// The field at `p` the way readRoomyIndex takes it, from roomyIndexReach
+// bytes: the digits among the first eight, their value where there are one
+// to seven, and the bytes before the first one below '!'.
+inline roomyIndex plainRoomyIndex(const char* p) {
+    roomyIndex result{0, 0, 0};
+    while (result.digits < 8 && plainIsDigit(static_cast<unsigned char>(p[result.digits]))) {
+        result.value = result.value * 10 + static_cast<std::uint32_t>(p[result.digits++] - '0');
+    }
+    while (
+        result
+            .fieldLength<roomyIndexReach&& static_cast<unsigned char>(p[result.fieldLength])> ' ') {
+        ++result.fieldLength;
+    }
+    return result;
+}
+
+// readRoomyIndex reads a fixed number of bytes: every byte value in every
+// one of them, in an allocation of exactly that many, against a plain loop.
+template <typename reader>
+void expectRoomyIndexLikeByteLoop(const char* helper, reader readRoomyIndex) {
+    for (const char* background : {"1234567//1234567 12 3", "12//7 1/2/3 4\t5\r\n", "8"}) {
+        SCOPED_TRACE(background);
+        const std::size_t length = roomyIndexReach;
+        const std::unique_ptr<char[]> buffer(new char[length]);
+        char* const begin = buffer.get();
+        const std::size_t backgroundLength = std::string_view(background).size();
+        for (std::size_t start = 0; start < backgroundLength; ++start) {
+            for (std::size_t i = 0; i < length; ++i) {
+                begin[i] = background[(start + i) % backgroundLength];
+            }
+            for (std::size_t at = 0; at < length; ++at) {
+                const char kept = begin[at];
+                for (unsigned value = 0; value < 256; ++value) {
+                    begin[at] = static_cast<char>(value);
+                    const roomyIndex expected = plainRoomyIndex(begin);
+                    const roomyIndex read = readRoomyIndex(begin);
+                    const bool valued = expected.digits >= 1 && expected.digits <= 7;
+                    if (read.digits != expected.digits ||
+                        read.fieldLength != expected.fieldLength ||
+                        (valued && read.value != expected.value)) {
+                        ADD_FAILURE()
+                            << helper << ": " << read.digits << " digits, value " << read.value
+                            << ", field " << read.fieldLength << " instead of " << expected.digits
+                            << ", " << expected.value << ", " << expected.fieldLength
+                            << "\n  bytes:" << shown(begin, begin + length);
+                        return;
+                    }
+                }
+                begin[at] = kept;
+            }
+        }
+    }
+}
+
 template <typename reader>
 void expectShortDecimalLikeByteLoop(const char* helper, reader readShortDecimal) {
     for (const char* background :

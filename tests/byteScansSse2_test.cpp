@@ -93,6 +93,10 @@ TEST(sse2Scan, ReadShortIndexTakesOnlyTheUsualField) {
     expectShortIndexLikeByteLoop("sse2Scan::readShortIndex", sse2Scan::readShortIndex);
 }
 
+TEST(sse2Scan, ReadRoomyIndexFindsTheDigitsAndTheFieldEnd) {
+    expectRoomyIndexLikeByteLoop("sse2Scan::readRoomyIndex", sse2Scan::readRoomyIndex);
+}
+
 TEST(sse2Scan, FindWhiteSpaceStopsAtTheFirstWhiteSpaceByte) {
     expectWhiteSpaceSearchLikeByteLoop("sse2Scan::findWhiteSpace", sse2Scan::findWhiteSpace);
 }

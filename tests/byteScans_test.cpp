@@ -243,6 +243,10 @@ TEST(shortIndex, ReadShortIndexTakesOnlyTheUsualField) {
     expectShortIndexLikeByteLoop("readShortIndex", readShortIndex);
 }
 
+TEST(shortIndex, ReadRoomyIndexFindsTheDigitsAndTheFieldEnd) {
+    expectRoomyIndexLikeByteLoop("readRoomyIndex", readRoomyIndex);
+}
+
 TEST(lineReader, FindWhiteSpaceStopsAtTheFirstWhiteSpaceByte) {
     expectWhiteSpaceSearchLikeByteLoop("findWhiteSpace", findWhiteSpace);
 }

@@ -38,6 +38,11 @@ std::size_t checkBlock(std::string_view bytes, std::size_t scanned, face& polygo
                 line = searched = feed + 1;
                 continue;
             }
+            if (const char* const feed = checkFaceLine(line, end, polygon, out.pending)) {
+                line = searched = feed + 1;
+                if (!flushIfDue(out)) break;
+                continue;
+            }
         }
         const char* const feed = scan::findLineFeed(searched, end);
         if (feed == nullptr) break;

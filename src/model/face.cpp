@@ -119,3 +119,47 @@ void checkFace(lineReader& reader, face& polygon, outputBuffer& report) {
     reportValid(faceReports, faceNumber, polygon.indices.size(), report);
     ++faceNumber;
 }
+
+const char* checkUsualFace(const char* const line, const char* const available, face& polygon,
+                           outputBuffer& report) {
+    polygon.indices.clear();
+    const vertexNumber defined = vertexCount(vertices);
+    const char* p = line + 2;
+    for (;;) {
+        if (available - p <= 1 + roomyIndexReach) return nullptr;  // a sign, then the digits
+        const char sign = *p;
+        const bool negative = sign == '-';
+        p += negative || sign == '+';
+        const roomyIndex index = scan::readRoomyIndex(p);
+        if (index.digits - 1 >= 7 || index.fieldLength == roomyIndexReach) return nullptr;
+        // A relative index beyond the first record wraps to a number above
+        // every record's: no test of its own.
+        const vertexNumber number = negative ? defined + 1 - index.value : index.value;
+        if (!isDefinedVertex(vertices, number)) return nullptr;
+        polygon.indices.push_back(number);
+        const char* const fieldEnd = p + index.fieldLength;
+        if (*fieldEnd == ' ') {
+            p = fieldEnd + 1;
+            continue;
+        }
+        // CR is white space to every field: a CR LF ends the line as a LF.
+        const char* const feed = fieldEnd + (*fieldEnd == '\r');
+        if (*feed != '\n') return nullptr;
+        reportValid(faceReports, faceNumber, polygon.indices.size(), report);
+        ++faceNumber;
+        return feed;
+    }
+}
+
+const char* checkFaceLine(const char* const line, const char* const available, face& polygon,
+                          outputBuffer& report) {
+    if (available - line <= 2 || line[0] != 'f' || line[1] != ' ') return nullptr;
+    if (const char* const feed = checkUsualFace(line, available, polygon, report)) return feed;
+    const char* const feed = scan::findLineFeed(line, available);
+    if (feed == nullptr) return nullptr;
+    lineReader whole =
+        makeLineReader(std::string_view(line, static_cast<std::size_t>(feed - line)));
+    whole.position = 1;
+    checkFace(whole, polygon, report);
+    return feed;
+}

@@ -40,3 +40,25 @@ void startModel(std::string_view lineBreak = "\n");
 // from line to line. Throws std::bad_alloc, with `report` and faceNumber
 // unchanged, when memory runs out.
 void checkFace(lineReader& reader, face& polygon, outputBuffer& report);
+
+// The polygon record that a line starting at `line` holds, if it starts
+// with "f ", checked in bytes that may run on past the line up to
+// `available`: the usual record is read before its line feed is searched
+// for, which then is where its last field ends. Returns the line feed that
+// ends the line, with its report put at the end of `report`; or null, with
+// nothing changed, when the line does not start with "f " or has no line
+// feed before `available`, so that the caller hands over the whole line
+// once it has it. Throws std::bad_alloc as checkFace does.
+const char* checkFaceLine(const char* line, const char* available, face& polygon,
+                          outputBuffer& report);
+
+// The usual polygon record at `line`, which starts with "f ", checked in
+// one pass over its bytes: fields of an optional sign, one to seven digits and no control
+// character, one space apart, the last ending the line at "\n" or "\r\n",
+// every index naming a vertex defined. Where each field starts, its sign
+// and roomyIndexReach bytes and one more must be there before `available`;
+// the line feed is then found as the last field's end. Returns the line feed,
+// with the report made; or null for any other line, with nothing changed
+// but `polygon`, so that checkFace decides it.
+const char* checkUsualFace(const char* line, const char* available, face& polygon,
+                           outputBuffer& report);

@@ -15,6 +15,7 @@ using ::findByte;
 using ::findLineFeed;
 using ::findWhiteSpace;
 using ::nearSpaceBits;
+using ::readRoomyIndex;
 using ::readShortDecimal;
 using ::readShortIndex;
 using ::spaceBits;

@@ -189,6 +189,21 @@ inline shortIndex readShortIndex(const char* const begin, const char* const p,
     return result;
 }
 
+// As portableScan::readRoomyIndex: the field at `p` from the 32 bytes there.
+inline roomyIndex readRoomyIndex(const char* const p) {
+    using namespace sse2Detail;
+    static_assert(roomyIndexReach == 32);
+    const __m128i first = loadUnaligned(p);
+    const __m128i values = _mm_sub_epi8(first, _mm_set1_epi8('0'));
+    roomyIndex result;
+    result.digits = static_cast<unsigned>(std::countr_zero(~digitMask(first) | 0x100u));
+    result.fieldLength = static_cast<unsigned>(
+        std::countr_zero(controlMask(first) | controlMask(loadUnaligned(p + 16)) << 16));
+    result.value = valueOfEight(
+        _mm_sll_epi64(values, _mm_cvtsi32_si128(8 * static_cast<int>((8 - result.digits) & 7))));
+    return result;
+}
+
 // As portableScan::findWhiteSpace: the first white-space byte from `p` on,
 // or `end`.
 inline const char* findWhiteSpace(const char* const begin, const char* p, const char* const end) {

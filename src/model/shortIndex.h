@@ -6,8 +6,13 @@
 // eight digits or more, a field longer than sixteen bytes, a control
 // character inside the field. The general reading decides those. Nothing
 // outside the line is read.
+//
+// readRoomyIndex takes the same field where the bytes after it are known to
+// be there, as they are everywhere but near the end of a block: then it
+// needs no line end, and finds the field's end among the next 32 bytes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "digits.h"
@@ -54,5 +59,36 @@ inline shortIndex readShortIndex(const char* const begin, const char* const p,
     result.value =
         static_cast<std::uint32_t>(digitDetail::valueOfEight(values << (8 * (8 - length))));
     result.fieldEnd = fieldEnd;
+    return result;
+}
+
+// How many bytes from a field's start readRoomyIndex reads.
+constexpr std::ptrdiff_t roomyIndexReach = 32;
+
+struct roomyIndex {
+    std::uint32_t value;   // the index, where `digits` is 1 to 7
+    unsigned digits;       // how many of the first eight bytes are digits, from the first
+    unsigned fieldLength;  // bytes before the first one below '!', roomyIndexReach when none
+};
+
+// The field at `p`, where roomyIndexReach bytes from `p` may be read.
+inline roomyIndex readRoomyIndex(const char* const p) {
+    using namespace eightBytes;
+    roomyIndex result{0, 0, roomyIndexReach};
+    const std::uint64_t values = load(p) ^ (everyByte * '0');
+    result.digits = digitDetail::leadingDigits(values);
+    // The first word with a byte below '!' holds the field's end: its first
+    // mark is exact, whatever the borrows mark after it.
+    for (int word = 0; word < roomyIndexReach / 8; ++word) {
+        const std::uint64_t marks = markBelowExclamation(load(p + 8 * word));
+        if (marks != 0) {
+            result.fieldLength = 8 * static_cast<unsigned>(word) + firstMarked(marks);
+            break;
+        }
+    }
+    // Shifted up, the digits read as an eight-digit number with leading
+    // zeros; no shift where there are none or eight, whose value is unused.
+    result.value = static_cast<std::uint32_t>(
+        digitDetail::valueOfEight(values << (8 * ((8 - result.digits) & 7))));
     return result;
 }

@@ -151,9 +151,8 @@ const char* checkUsualFace(const char* const line, const char* const available, 
     }
 }
 
-const char* checkFaceLine(const char* const line, const char* const available, face& polygon,
-                          outputBuffer& report) {
-    if (available - line <= 2 || line[0] != 'f' || line[1] != ' ') return nullptr;
+const char* checkFaceAt(const char* const line, const char* const available, face& polygon,
+                        outputBuffer& report) {
     if (const char* const feed = checkUsualFace(line, available, polygon, report)) return feed;
     const char* const feed = scan::findLineFeed(line, available);
     if (feed == nullptr) return nullptr;

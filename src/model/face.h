@@ -49,8 +49,15 @@ void checkFace(lineReader& reader, face& polygon, outputBuffer& report);
 // nothing changed, when the line does not start with "f " or has no line
 // feed before `available`, so that the caller hands over the whole line
 // once it has it. Throws std::bad_alloc as checkFace does.
-const char* checkFaceLine(const char* line, const char* available, face& polygon,
-                          outputBuffer& report);
+// Inline for the test of "f ", which every line that is no vertex record
+// goes through.
+const char* checkFaceAt(const char* line, const char* available, face& polygon,
+                        outputBuffer& report);
+inline const char* checkFaceLine(const char* const line, const char* const available, face& polygon,
+                                 outputBuffer& report) {
+    if (available - line <= 2 || line[0] != 'f' || line[1] != ' ') return nullptr;
+    return checkFaceAt(line, available, polygon, report);
+}
 
 // The usual polygon record at `line`, which starts with "f ", checked in
 // one pass over its bytes: fields of an optional sign, one to seven digits and no control

@@ -226,11 +226,17 @@ inline const char* findWhiteSpace(const char* const begin, const char* p, const 
 }
 
 // As portableScan::findByte: the first `byte` from `p` on, or null when
-// there is none before `end`. Lines are short: sixteen bytes at a time
-// inline finds the end of most in one or two steps, without a call.
+// there is none before `end`. Lines are short: 32 bytes at a time inline
+// finds the end of most in one step, without a call.
 inline const char* findByte(const char* p, const char* const end, char byte) {
     using namespace sse2Detail;
-    while (end - p >= 16) {
+    while (end - p >= 32) {
+        const unsigned found =
+            equalMask(loadUnaligned(p), byte) | equalMask(loadUnaligned(p + 16), byte) << 16;
+        if (found != 0) return p + std::countr_zero(found);
+        p += 32;
+    }
+    if (end - p >= 16) {
         const unsigned found = equalMask(loadUnaligned(p), byte);
         if (found != 0) return p + std::countr_zero(found);
         p += 16;

@@ -24,9 +24,14 @@ namespace {
 void compareFrom(const char* begin, const char* p, const char* end) {
     const shortDecimal vectorDecimal = sse2Scan::readShortDecimal(begin, p, end);
     const shortDecimal portableDecimal = portableScan::readShortDecimal(begin, p, end);
+    // The significand counts, not how it is split in two.
+    const auto significand = [](const shortDecimal& d) {
+        return std::uint64_t{d.high} * 100000000u + d.low;
+    };
     if (vectorDecimal.stop != portableDecimal.stop ||
         (vectorDecimal.stop != nullptr &&
-         (vectorDecimal.high != portableDecimal.high || vectorDecimal.low != portableDecimal.low ||
+         (significand(vectorDecimal) != significand(portableDecimal) ||
+          vectorDecimal.high >= 100000000u || vectorDecimal.low >= 1000000000u ||
           vectorDecimal.fractionDigits != portableDecimal.fractionDigits))) {
         differ("readShortDecimal", static_cast<std::size_t>(p - begin));
     }

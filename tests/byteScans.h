@@ -192,10 +192,14 @@ void expectShortDecimalLikeByteLoop(const char* helper, reader readShortDecimal)
             [&](const char* begin, const char* p, const char* end) -> testing::AssertionResult {
                 const shortDecimal expected = plainShortDecimal(p, end);
                 const shortDecimal read = readShortDecimal(begin, p, end);
+                // The significand counts, not how it is split in two.
+                const auto significand = [](const shortDecimal& d) {
+                    return std::uint64_t{d.high} * 100000000u + d.low;
+                };
                 if (read.stop != expected.stop ||
                     (read.stop != nullptr &&
-                     (read.high != expected.high || read.low != expected.low ||
-                      read.fractionDigits != expected.fractionDigits))) {
+                     (significand(read) != significand(expected) || read.high >= 100000000u ||
+                      read.low >= 1000000000u || read.fractionDigits != expected.fractionDigits))) {
                     return testing::AssertionFailure()
                            << helper << ": stop " << (read.stop == nullptr ? -1 : read.stop - p)
                            << ", " << read.high << ':' << read.low << " * 10^-"

@@ -71,15 +71,16 @@ inline bool roundPlainDecimal(std::uint64_t significand, unsigned fractionDigits
     return true;
 }
 
-// The same for a significand of sixteen digits given as two halves of
-// eight, high * 10^8 + low: high * 10^8 is exact in a double, so the sum
-// rounds once, as the conversion of the whole number would, and a 32-bit
-// program needs no 64-bit integer for it.
+// The same for a significand of sixteen digits given in two parts, high *
+// 10^8 + low, high below 10^8 and low below 10^9 (shortDecimal): high *
+// 10^8 is exact in a double, so the sum rounds once, as the conversion of
+// the whole number would, and a 32-bit program needs no 64-bit integer for
+// it.
 inline bool roundShortDecimal(std::uint32_t high, std::uint32_t low, unsigned fractionDigits,
                               bool negative, float& value) {
     using namespace plainDecimalDetail;
     // Where 64-bit integers are native, one conversion of the whole.
-    // Elsewhere each half, below 10^8, is taken as a signed 32-bit number,
+    // Elsewhere each part, below 10^9, is taken as a signed 32-bit number,
     // which SSE2 converts in one step; an unsigned one would cost a detour.
     const double significand = sizeof(void*) >= 8
                                    ? static_cast<double>(std::uint64_t{high} * 100000000u + low)

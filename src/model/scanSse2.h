@@ -123,6 +123,74 @@ inline std::uint32_t valueOfEight(__m128i values) {
     return static_cast<std::uint32_t>(_mm_cvtsi128_si32(eight));
 }
 
+// The weights that value the bytes of a number with its point in place,
+// without moving the digits after it together with those before: the
+// point's byte weighs nothing, and each digit after it ten times what its
+// place alone gives, once, at the first of the steps below whose group lies
+// wholly after the point; the last eight bytes, which always do, by
+// `lowScale`. For a point in byte `at` (0 to 7); 8 to 15 for none. Every
+// step's sums stay within the 16-bit lanes they are packed into (at most
+// 10890).
+struct alignas(64) pointWeights {
+    std::int16_t pairs[8];   // the first eight bytes, in pairs
+    std::int16_t fours[8];   // pairs of pairs, all sixteen bytes
+    std::int16_t eights[8];  // pairs of fours, all sixteen bytes
+    std::uint32_t lowScale;  // for the value of the last eight bytes
+};
+
+constexpr pointWeights weightsForPoint(unsigned at) {
+    pointWeights w{};
+    const auto after = [at](unsigned first) { return at < 8 && first > at; };
+    for (unsigned j = 0; j < 8; ++j) {
+        const int place = j % 2 == 0 ? 10 : 1;
+        const bool pairAfter = after(j - j % 2);
+        w.pairs[j] = static_cast<std::int16_t>(j == at                  ? 0
+                                               : after(j) && !pairAfter ? 10 * place
+                                                                        : place);
+    }
+    for (unsigned m = 0; m < 8; ++m) {
+        const int place = m % 2 == 0 ? 100 : 1;
+        const bool pairAfter = m < 4 && after(2 * m);
+        const bool fourAfter = m < 4 && after(4 * (m / 2));
+        w.fours[m] = static_cast<std::int16_t>(pairAfter && !fourAfter ? 10 * place : place);
+    }
+    for (unsigned q = 0; q < 8; ++q) {
+        const int place = q % 2 == 0 ? 10000 : 1;
+        const bool fourAfter = q < 2 && after(4 * q);
+        w.eights[q] = static_cast<std::int16_t>(fourAfter ? 10 * place : place);
+    }
+    w.lowScale = at < 8 ? 10 : 1;
+    return w;
+}
+
+constexpr pointWeights weightsByPoint[16] = {
+    weightsForPoint(0),  weightsForPoint(1),  weightsForPoint(2),  weightsForPoint(3),
+    weightsForPoint(4),  weightsForPoint(5),  weightsForPoint(6),  weightsForPoint(7),
+    weightsForPoint(8),  weightsForPoint(9),  weightsForPoint(10), weightsForPoint(11),
+    weightsForPoint(12), weightsForPoint(13), weightsForPoint(14), weightsForPoint(15)};
+
+inline __m128i loadWeights(const std::int16_t* w) {
+    return _mm_load_si128(reinterpret_cast<const __m128i*>(w));
+}
+
+// The value of sixteen bytes of digit values (0 to 9) with one point's byte
+// (any value) in byte `at`, or no point for `at` 8 to 15, as valueOfSixteen
+// gives it for the digits alone, moved together, but for a digit that may
+// stay in `low`: the significand is high * 10^8 + low all the same.
+inline eightAndEight valueAroundPoint(__m128i values, unsigned at) {
+    const pointWeights& w = weightsByPoint[at];
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i pairsLow = _mm_madd_epi16(_mm_unpacklo_epi8(values, zero), loadWeights(w.pairs));
+    const __m128i pairsHigh =
+        _mm_madd_epi16(_mm_unpackhi_epi8(values, zero), _mm_set1_epi32(0x0001000A));
+    const __m128i fours =
+        _mm_madd_epi16(_mm_packs_epi32(pairsLow, pairsHigh), loadWeights(w.fours));
+    const __m128i packedFours = _mm_packs_epi32(fours, fours);
+    const __m128i eights = _mm_madd_epi16(packedFours, loadWeights(w.eights));
+    return {static_cast<std::uint32_t>(_mm_cvtsi128_si32(eights)),
+            static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(eights, 4))) * w.lowScale};
+}
+
 }  // namespace sse2Detail
 
 namespace sse2Scan {
@@ -149,14 +217,10 @@ inline shortDecimal readShortDecimal(const char* const begin, const char* const 
         const unsigned exponents = equalMask(_mm_or_si128(bytes, _mm_set1_epi8(0x20)), 'e');
         if ((exponents >> numberEnd) & 1u) return result;
     }
-    // The digits on both sides of the point as one run: the bytes from the
-    // point on taken one place further; then only the run's own bytes.
+    // Only the number's own bytes, valued with the point where it stands.
     const __m128i values = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
-    const __m128i beforePoint = firstBytes(point != 0 ? integerDigits : 16);
-    const __m128i joined = _mm_or_si128(_mm_and_si128(beforePoint, values),
-                                        _mm_andnot_si128(beforePoint, _mm_srli_si128(values, 1)));
-    const __m128i run = _mm_and_si128(joined, firstBytes(numberEnd - point));
-    const eightAndEight value = valueOfSixteen(run);
+    const __m128i run = _mm_and_si128(values, firstBytes(numberEnd));
+    const eightAndEight value = valueAroundPoint(run, integerDigits + 8 * (1 - point));
     result.high = value.high;
     result.low = value.low;
     result.fractionDigits = 16 - integerDigits;

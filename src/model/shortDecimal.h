@@ -20,10 +20,12 @@
 // The number is significand * 10^-fractionDigits, read as sixteen digits:
 // "12.5" is 1250000000000000 * 10^-14. Scaled so, every number of this shape
 // is valued by the same steps, whatever its length. The significand comes
-// in two halves of eight digits, high * 10^8 + low.
+// in two parts, high * 10^8 + low, each within what a signed 32-bit number
+// holds: here the two halves of eight digits, while the SSE2 reading may
+// leave a digit of `high` in `low`.
 struct shortDecimal {
     std::uint32_t high;       // below 10^8
-    std::uint32_t low;        // below 10^8
+    std::uint32_t low;        // below 10^9
     unsigned fractionDigits;  // 9 to 16
     const char* stop;         // just past the number; null for another shape
 };

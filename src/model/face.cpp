@@ -120,22 +120,50 @@ void checkFace(lineReader& reader, face& polygon, outputBuffer& report) {
     ++faceNumber;
 }
 
-const char* checkUsualFace(const char* const line, const char* const available, face& polygon,
+namespace {
+
+// The polygon line that the usual check does not take, checked as a whole
+// once its line feed is found.
+const char* checkOtherFace(const char* const line, const char* const available, face& polygon,
                            outputBuffer& report) {
+    const char* const feed = scan::findLineFeed(line, available);
+    if (feed == nullptr) return nullptr;
+    lineReader whole =
+        makeLineReader(std::string_view(line, static_cast<std::size_t>(feed - line)));
+    whole.position = 1;
+    checkFace(whole, polygon, report);
+    return feed;
+}
+
+// checkUsualFace, and with `handOn` checkFaceAt, which hands every other
+// line on from where the usual check gives up: a call, as a last step, that
+// needs nothing kept. Called first and tested after, the usual check would
+// cost each polygon line its register saves twice.
+template <bool handOn>
+const char* checkFaceFrom(const char* const line, const char* const available, face& polygon,
+                          outputBuffer& report) {
+    const auto other = [&]() -> const char* {
+        return handOn ? checkOtherFace(line, available, polygon, report) : nullptr;
+    };
     polygon.indices.clear();
     const vertexNumber defined = vertexCount(vertices);
+    // Looked at once: the list cannot change while a polygon is checked.
+    const bool anyMalformed = !vertices.malformed.empty();
     const char* p = line + 2;
     for (;;) {
-        if (available - p <= 1 + roomyIndexReach) return nullptr;  // a sign, then the digits
+        if (available - p <= 1 + roomyIndexReach) return other();  // a sign, then the digits
         const char sign = *p;
         const bool negative = sign == '-';
         p += negative || sign == '+';
         const roomyIndex index = scan::readRoomyIndex(p);
-        if (index.digits - 1 >= 7 || index.fieldLength == roomyIndexReach) return nullptr;
+        if (index.digits - 1 >= 7 || index.fieldLength == roomyIndexReach) return other();
         // A relative index beyond the first record wraps to a number above
         // every record's: no test of its own.
         const vertexNumber number = negative ? defined + 1 - index.value : index.value;
-        if (!isDefinedVertex(vertices, number)) return nullptr;
+        // Zero wraps to above every record too.
+        if (number - 1 >= defined || (anyMalformed && !isDefinedVertex(vertices, number))) {
+            return other();
+        }
         polygon.indices.push_back(number);
         const char* const fieldEnd = p + index.fieldLength;
         if (*fieldEnd == ' ') {
@@ -144,21 +172,21 @@ const char* checkUsualFace(const char* const line, const char* const available, 
         }
         // CR is white space to every field: a CR LF ends the line as a LF.
         const char* const feed = fieldEnd + (*fieldEnd == '\r');
-        if (*feed != '\n') return nullptr;
+        if (*feed != '\n') return other();
         reportValid(faceReports, faceNumber, polygon.indices.size(), report);
         ++faceNumber;
         return feed;
     }
 }
 
+}  // namespace
+
+const char* checkUsualFace(const char* const line, const char* const available, face& polygon,
+                           outputBuffer& report) {
+    return checkFaceFrom<false>(line, available, polygon, report);
+}
+
 const char* checkFaceAt(const char* const line, const char* const available, face& polygon,
                         outputBuffer& report) {
-    if (const char* const feed = checkUsualFace(line, available, polygon, report)) return feed;
-    const char* const feed = scan::findLineFeed(line, available);
-    if (feed == nullptr) return nullptr;
-    lineReader whole =
-        makeLineReader(std::string_view(line, static_cast<std::size_t>(feed - line)));
-    whole.position = 1;
-    checkFace(whole, polygon, report);
-    return feed;
+    return checkFaceFrom<true>(line, available, polygon, report);
 }

@@ -17,10 +17,6 @@ constexpr double negativePowersOfTen[] = {1e-0,  1e-1,  1e-2,  1e-3,  1e-4,  1e-
                                           1e-7,  1e-8,  1e-9,  1e-10, 1e-11, 1e-12, 1e-13,
                                           1e-14, 1e-15, 1e-16, 1e-17, 1e-18, 1e-19};
 
-// 10^-(16 - k) for a short decimal of sixteen digits with k before the
-// point, the same doubles as above.
-constexpr double shortDecimalScales[] = {1e-16, 1e-15, 1e-14, 1e-13, 1e-12, 1e-11, 1e-10, 1e-9};
-
 // significand * 10^-k computed in doubles is off the exact decimal by at
 // most three roundings of 2^-53 each, three units in the last place. The
 // float nearest to it is the float nearest to the decimal unless a point
@@ -90,9 +86,7 @@ inline bool roundShortDecimal(std::uint32_t high, std::uint32_t low, unsigned fr
                                    ? static_cast<double>(std::uint64_t{high} * 100000000u + low)
                                    : static_cast<double>(static_cast<std::int32_t>(high)) * 1e8 +
                                          static_cast<double>(static_cast<std::int32_t>(low));
-    // Indexed by the digits before the point, which the readings have at
-    // hand: fractionDigits is 16 less them, and the two subtractions cancel.
-    const double magnitude = significand * shortDecimalScales[16 - fractionDigits];
+    const double magnitude = significand * negativePowersOfTen[fractionDigits];
     if (mayRoundApart(magnitude)) return false;
     value = signedFloat(magnitude, negative);
     return true;

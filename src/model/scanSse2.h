@@ -210,9 +210,8 @@ inline shortDecimal readShortDecimal(const char* const begin, const char* const 
     const unsigned integerDigits = firstSet(marks);
     if (integerDigits > 7) return result;
     const unsigned point = (equalMask(bytes, '.') >> integerDigits) & 1u;
-    // The number ends at the first mark, or at the first after the point's:
-    // less one, `marks` loses its lowest mark, the point's.
-    const unsigned numberEnd = firstSet(marks & (marks - point));
+    // The number ends at the first mark, or at the first after the point's.
+    const unsigned numberEnd = firstSet(point != 0 ? marks & (marks - 1) : marks);
     if (numberEnd >= 16 || numberEnd == point) return result;
     if (!endsAtSpace) {
         const unsigned exponents = equalMask(_mm_or_si128(bytes, _mm_set1_epi8(0x20)), 'e');

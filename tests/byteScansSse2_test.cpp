@@ -76,10 +76,46 @@ TEST(sse2Scan, DigitValuesAreValuedInEveryPlace) {
                     expected[i / 8] = expected[i / 8] * 10 + values[i];
                 }
                 const __m128i vector = _mm_load_si128(reinterpret_cast<const __m128i*>(values));
-                const sse2Detail::eightAndEight sixteen = sse2Detail::valueOfSixteen(vector);
-                ASSERT_EQ(sixteen.high, expected[0]) << "valueOfSixteen";
-                ASSERT_EQ(sixteen.low, expected[1]) << "valueOfSixteen";
+                for (unsigned none = 8; none < 16; ++none) {
+                    const sse2Detail::eightAndEight sixteen =
+                        sse2Detail::valueAroundPoint(vector, none);
+                    ASSERT_EQ(sixteen.high, expected[0]) << "valueAroundPoint, no point";
+                    ASSERT_EQ(sixteen.low, expected[1]) << "valueAroundPoint, no point";
+                }
                 ASSERT_EQ(sse2Detail::valueOfEight(vector), expected[0]) << "valueOfEight";
+            }
+        }
+    }
+}
+
+// With a point's byte in any of the first eight places, the digits around
+// it are valued as one run of fifteen, one place up: the significand the
+// point taken out gives.
+TEST(sse2Scan, DigitsAroundAPointAreValuedAsOneRun) {
+    for (unsigned point = 0; point < 8; ++point) {
+        for (unsigned background = 0; background < 10; ++background) {
+            for (unsigned at = 0; at < 16; ++at) {
+                for (unsigned digit = 0; digit < 10; ++digit) {
+                    alignas(16) unsigned char values[16];
+                    std::uint64_t expected = 0;
+                    for (unsigned i = 0; i < 16; ++i) {
+                        values[i] = static_cast<unsigned char>(i == at ? digit : background);
+                        if (i == point) {
+                            values[i] = '.' - '0';  // what the point's byte becomes
+                        } else {
+                            expected = expected * 10 + values[i];
+                        }
+                    }
+                    expected *= 10;
+                    const __m128i vector = _mm_load_si128(reinterpret_cast<const __m128i*>(values));
+                    const sse2Detail::eightAndEight value =
+                        sse2Detail::valueAroundPoint(vector, point);
+                    ASSERT_EQ(std::uint64_t{value.high} * 100000000u + value.low, expected)
+                        << "point in byte " << point << ", digit " << digit << " in byte " << at
+                        << " of " << background << 's';
+                    ASSERT_LT(value.high, 100000000u);
+                    ASSERT_LT(value.low, 1000000000u);
+                }
             }
         }
     }

@@ -48,11 +48,15 @@ void checkFace(lineReader& reader, face& polygon, outputBuffer& report);
 // ends the line, with its report put at the end of `report`; or null, with
 // nothing changed, when the line does not start with "f " or has no line
 // feed before `available`, so that the caller hands over the whole line
-// once it has it. Throws std::bad_alloc as checkFace does.
-// Inline for the test of "f ", which every line that is no vertex record
-// goes through.
+// once it has it. Throws std::bad_alloc as checkFace does. Inline for the
+// test of "f ", which every line that is no vertex record goes through.
+const char* checkFaceLine(const char* line, const char* available, face& polygon,
+                          outputBuffer& report);
+
+// checkFaceLine for a line that starts with "f ".
 const char* checkFaceAt(const char* line, const char* available, face& polygon,
                         outputBuffer& report);
+
 inline const char* checkFaceLine(const char* const line, const char* const available, face& polygon,
                                  outputBuffer& report) {
     if (available - line <= 2 || line[0] != 'f' || line[1] != ' ') return nullptr;
@@ -60,12 +64,12 @@ inline const char* checkFaceLine(const char* const line, const char* const avail
 }
 
 // The usual polygon record at `line`, which starts with "f ", checked in
-// one pass over its bytes: fields of an optional sign, one to seven digits and no control
-// character, one space apart, the last ending the line at "\n" or "\r\n",
-// every index naming a vertex defined. Where each field starts, its sign
-// and roomyIndexReach bytes and one more must be there before `available`;
-// the line feed is then found as the last field's end. Returns the line feed,
-// with the report made; or null for any other line, with nothing changed
-// but `polygon`, so that checkFace decides it.
+// one pass over its bytes: fields of an optional sign, one to seven digits
+// and no control character, one space apart, the last ending the line at
+// "\n" or "\r\n", every index naming a vertex defined. Where each field
+// starts, its sign and roomyIndexReach bytes and one more must be there
+// before `available`; the line feed is then found as the last field's end.
+// Returns the line feed, with the report made; or null for any other line,
+// with nothing changed but `polygon`, so that checkFace decides it.
 const char* checkUsualFace(const char* line, const char* available, face& polygon,
                            outputBuffer& report);

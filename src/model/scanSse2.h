@@ -80,29 +80,11 @@ inline unsigned firstSet(unsigned mask) {
     return static_cast<unsigned>(std::countr_zero(mask | 0x10000u));
 }
 
-// The value of sixteen digit values (0 to 9), the first the most
-// significant, as two numbers of eight digits.
+// The value of sixteen digits as two parts, high * 10^8 + low.
 struct eightAndEight {
     std::uint32_t high;
     std::uint32_t low;
 };
-
-inline eightAndEight valueOfSixteen(__m128i values) {
-    const __m128i zero = _mm_setzero_si128();
-    // Pairs: 10 * first + second, in 32-bit lanes, then packed to 16 bits.
-    const __m128i tensAndOnes = _mm_set1_epi32(0x0001000A);
-    const __m128i pairsLow = _mm_madd_epi16(_mm_unpacklo_epi8(values, zero), tensAndOnes);
-    const __m128i pairsHigh = _mm_madd_epi16(_mm_unpackhi_epi8(values, zero), tensAndOnes);
-    const __m128i pairs = _mm_packs_epi32(pairsLow, pairsHigh);
-    // Fours: 100 * first pair + second pair.
-    const __m128i fours = _mm_madd_epi16(pairs, _mm_set1_epi32(0x00010064));
-    // Eights: 10000 * first four + second four; each four is below 10^4,
-    // so it fits a signed 16-bit lane.
-    const __m128i packedFours = _mm_packs_epi32(fours, fours);
-    const __m128i eights = _mm_madd_epi16(packedFours, _mm_set1_epi32(0x00012710));
-    return {static_cast<std::uint32_t>(_mm_cvtsi128_si32(eights)),
-            static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(eights, 4)))};
-}
 
 // A bit for each byte below '!': white space and the other control
 // characters.
@@ -173,16 +155,21 @@ inline __m128i loadWeights(const std::int16_t* w) {
     return _mm_load_si128(reinterpret_cast<const __m128i*>(w));
 }
 
-// The value of sixteen bytes of digit values (0 to 9) with one point's byte
-// (any value) in byte `at`, or no point for `at` 8 to 15, as valueOfSixteen
-// gives it for the digits alone, moved together, but for a digit that may
-// stay in `low`: the significand is high * 10^8 + low all the same.
+// The value of sixteen bytes of digit values (0 to 9), the first the most
+// significant, with one point's byte (any value) in byte `at`, or no point
+// for `at` 8 to 15: the digits read as one run of sixteen, those after the
+// point moved up to it and a zero after the last. Without a point `high`
+// and `low` are the values of the two halves; with one, the digit in the
+// ninth byte stays in `low`, and the significand high * 10^8 + low is the
+// same.
 inline eightAndEight valueAroundPoint(__m128i values, unsigned at) {
     const pointWeights& w = weightsByPoint[at];
     const __m128i zero = _mm_setzero_si128();
+    // Pairs of bytes, in 32-bit lanes, then packed to 16 bits.
     const __m128i pairsLow = _mm_madd_epi16(_mm_unpacklo_epi8(values, zero), loadWeights(w.pairs));
     const __m128i pairsHigh =
         _mm_madd_epi16(_mm_unpackhi_epi8(values, zero), _mm_set1_epi32(0x0001000A));
+    // Pairs of pairs, then pairs of those: eight bytes a lane.
     const __m128i fours =
         _mm_madd_epi16(_mm_packs_epi32(pairsLow, pairsHigh), loadWeights(w.fours));
     const __m128i packedFours = _mm_packs_epi32(fours, fours);

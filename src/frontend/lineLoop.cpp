@@ -23,8 +23,8 @@ constexpr std::ptrdiff_t prefetchDistance = 3072;
 // last line starts, or where it stopped when the output was lost. The first
 // `scanned` bytes are known to hold no line feed, so that a long line is not
 // searched again with every read. A line not searched yet may be a vertex
-// record, which the model reads straight from the bytes, before its line
-// feed is known.
+// or a polygon record, which the model reads straight from the bytes,
+// before its line feed is known.
 std::size_t checkBlock(std::string_view bytes, std::size_t scanned, face& polygon, console& out) {
     if (scanned >= bytes.size()) return 0;  // an empty mapping has no address
     const char* const data = bytes.data();

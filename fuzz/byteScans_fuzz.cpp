@@ -60,6 +60,14 @@ void compareFrom(const char* begin, const char* p, const char* end) {
             differ("readRoomyIndex", static_cast<std::size_t>(p - begin));
         }
     }
+    if (end - p > lineStartMarksBytes) {
+        const lineStartMarks vectorMarks = sse2Scan::markLineStarts(p);
+        const lineStartMarks portableMarks = portableScan::markLineStarts(p);
+        if (vectorMarks.feeds != portableMarks.feeds ||
+            vectorMarks.mayBeRecord != portableMarks.mayBeRecord) {
+            differ("markLineStarts", static_cast<std::size_t>(p - begin));
+        }
+    }
     if (end - p >= nearSpaceBitsBytes &&
         sse2Scan::nearSpaceBits(p) != portableScan::nearSpaceBits(p)) {
         differ("nearSpaceBits", static_cast<std::size_t>(p - begin));

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "lineStarts.h"
 #include "shortDecimal.h"
 #include "shortIndex.h"
 #include "spaces.h"
@@ -308,6 +309,47 @@ void expectLineFeedSearchLikeByteLoop(const char* helper, find findLineFeed) {
                 }
                 return testing::AssertionSuccess();
             });
+    }
+}
+
+// markLineStarts judges each line start by its byte and the next: every
+// pair of byte values in every pair of neighbouring places of its 33 bytes,
+// in an allocation of exactly that many, against a plain loop.
+template <typename mark>
+void expectLineStartMarksLikeByteLoop(const char* helper, mark markLineStarts) {
+    const std::string_view background = "vn 0.5 1 0\n# v f\n";
+    const std::size_t length = lineStartMarksBytes + 1;
+    const std::unique_ptr<char[]> buffer(new char[length]);
+    char* const begin = buffer.get();
+    for (std::size_t i = 0; i < length; ++i) begin[i] = background[i % background.size()];
+    const auto byte = [begin](std::size_t i) { return static_cast<unsigned char>(begin[i]); };
+    for (std::size_t at = 0; at + 1 < length; ++at) {
+        const char keptFirst = begin[at];
+        const char keptSecond = begin[at + 1];
+        for (unsigned first = 0; first < 256; ++first) {
+            for (unsigned second = 0; second < 256; ++second) {
+                begin[at] = static_cast<char>(first);
+                begin[at + 1] = static_cast<char>(second);
+                std::uint32_t feeds = 0;
+                std::uint32_t mayBeRecord = 0;
+                for (std::size_t i = 0; i < lineStartMarksBytes; ++i) {
+                    const bool keyword = byte(i) == 'v' || byte(i) == 'f';
+                    const bool mayBe =
+                        (byte(i) != '\n' && byte(i) <= ' ') || (keyword && byte(i + 1) <= ' ');
+                    feeds |= std::uint32_t{byte(i) == '\n'} << i;
+                    mayBeRecord |= std::uint32_t{mayBe} << i;
+                }
+                const lineStartMarks found = markLineStarts(begin);
+                if (found.feeds != feeds || found.mayBeRecord != mayBeRecord) {
+                    ADD_FAILURE() << helper << ": " << std::hex << found.feeds << ", "
+                                  << found.mayBeRecord << " instead of " << feeds << ", "
+                                  << mayBeRecord << "\n  bytes:" << shown(begin, begin + length);
+                    return;
+                }
+            }
+        }
+        begin[at] = keptFirst;
+        begin[at + 1] = keptSecond;
     }
 }
 

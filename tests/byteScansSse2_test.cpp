@@ -147,4 +147,8 @@ TEST(sse2Scan, FindLineFeedStopsAtTheFirstLineFeed) {
     expectLineFeedSearchLikeByteLoop("sse2Scan::findLineFeed", sse2Scan::findLineFeed);
 }
 
+TEST(sse2Scan, MarkLineStartsTakesEveryLineThatMayBeARecord) {
+    expectLineStartMarksLikeByteLoop("sse2Scan::markLineStarts", sse2Scan::markLineStarts);
+}
+
 }  // namespace

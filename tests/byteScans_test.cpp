@@ -287,4 +287,8 @@ TEST(lineFeed, FindLineFeedStopsAtTheFirstLineFeed) {
     expectLineFeedSearchLikeByteLoop("findLineFeed", findLineFeed);
 }
 
+TEST(lineStarts, MarkLineStartsTakesEveryLineThatMayBeARecord) {
+    expectLineStartMarksLikeByteLoop("markLineStarts", markLineStarts);
+}
+
 }  // namespace

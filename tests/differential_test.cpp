@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "runProgram.h"
@@ -98,6 +99,47 @@ TEST(differential, GeneratedEdgeCaseFiles) {
         }
         if (random() % 2 == 0) model.pop_back();  // no final line feed
         expectSameReports(writeTemporaryFile("generated-" + std::to_string(file) + ".obj", model));
+    }
+}
+
+// Runs of lines that are no record are passed over many lines a step: every
+// kind of line that may or may not be a record, after such a run that puts
+// it at every place of a step, and at the end of the file with and without
+// its line feed.
+TEST(differential, LinesAfterARunOfOtherLinesAtEveryPlace) {
+    // clang-format off
+    using namespace std::string_view_literals;
+    static const std::string_view lines[] = {
+        "v 1 2 3", "f 1 2 3", "f 1//1 2//2 9//9", " v 4 5 6", "\tf 1 2", "\rf 2 1",
+        "v\t7 8 9", "f\t1\t2", "v", "f", "v\r", "f\r", "", "\r", " ", "vn 1 2 3", "vt 0 1",
+        "fo 1", "v1 2 3", "f1 2", "# v 1 2 3", "g f", "\v v 1 1 1", "\ff 1 1 1",
+        "v\0 1 2 3"sv, "\x01v 1 2 3", "V 1 2 3", "F 1 2 3"};
+    // clang-format on
+    std::string model = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
+    for (std::size_t place = 0; place < 70; ++place) {
+        for (const std::string_view line : lines) {
+            model += "vn 0 0 1\n# " + std::string(place, 'x') + "\nvt 0.5 0.5\n";
+            model += line;
+            model += '\n';
+        }
+    }
+    expectSameReports(writeTemporaryFile("after-runs.obj", model));
+    for (const std::string_view line : lines) {
+        std::string ending = model;
+        ending += "vn 0 0 1\n";
+        ending += line;
+        expectSameReports(writeTemporaryFile("after-runs-end.obj", ending));
+    }
+    // Near the end, where a step no longer fits, the lines are taken one by
+    // one again from the last line start passed: a comment that holds a
+    // record after its first byte shows whether that start is exact.
+    for (std::size_t place = 0; place <= 40; ++place) {
+        std::string ending = "v 0 0 0\n";
+        for (int i = 0; i < 4; ++i) ending += "# v 1 2 3\n#f 1\n";
+        ending += '#';
+        ending.append(place, 'x');
+        ending += "\n# v 1 1 1\nf 1 2";
+        expectSameReports(writeTemporaryFile("after-runs-end.obj", ending));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "lineLoop.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -18,6 +19,29 @@ namespace {
 // hundred lines, as long as memory takes to deliver them. Measured on mapped
 // files, where it saves 6-7% of the time; within 2-4 KiB it hardly matters.
 constexpr std::ptrdiff_t prefetchDistance = 3072;
+
+// From `line` on, the lines that are no record by their first two bytes
+// ("vn", "vt", comments, groups), passed over 32 bytes a step, however long
+// they are: the run of them costs what its bytes cost, and no line waits for
+// the end of the one before to be found. Returns the first line start that
+// may be a record, or, once `end` is near, the last line start seen; `line`
+// itself when it may be one.
+const char* skipOtherLines(const char* const line, const char* const end) {
+    const char* at = line;
+    const char* last = line;
+    std::uint32_t starts = 1;  // a line starts at `at`
+    while (end - at > lineStartMarksBytes) {
+        if (end - at > prefetchDistance) scan::prefetch(at + prefetchDistance);
+        const lineStartMarks marks = scan::markLineStarts(at);
+        const std::uint32_t here = starts | marks.feeds << 1;
+        const std::uint32_t stops = here & marks.mayBeRecord;
+        if (stops != 0) return at + std::countr_zero(stops);
+        if (here != 0) last = at + (31 - std::countl_zero(here));
+        starts = marks.feeds >> 31;
+        at += lineStartMarksBytes;
+    }
+    return starts != 0 ? at : last;
+}
 
 // Hands every line of `bytes` to checkLine; returns where the unfinished
 // last line starts, or where it stopped when the output was lost. The first
@@ -42,6 +66,12 @@ std::size_t checkBlock(std::string_view bytes, std::size_t scanned, face& polygo
                 line = searched = feed + 1;
                 if (!flushIfDue(out)) break;
                 continue;
+            }
+            if constexpr (scan::skipsLinesByMarks) {
+                if (const char* const next = skipOtherLines(line, end); next != line) {
+                    line = searched = next;
+                    continue;
+                }
             }
         }
         const char* const feed = scan::findLineFeed(searched, end);

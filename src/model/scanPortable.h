@@ -4,6 +4,7 @@
 #pragma once
 
 #include "lineFeed.h"
+#include "lineStarts.h"
 #include "shortDecimal.h"
 #include "shortIndex.h"
 #include "spaces.h"
@@ -14,11 +15,19 @@ namespace portableScan {
 using ::findByte;
 using ::findLineFeed;
 using ::findWhiteSpace;
+using ::markLineStarts;
 using ::nearSpaceBits;
 using ::readRoomyIndex;
 using ::readShortDecimal;
 using ::readShortIndex;
 using ::spaceBits;
+
+// Whether the line loop passes over runs of lines by markLineStarts. Not
+// here: the C library's memchr, vectorised on nearly every processor, finds
+// each line's end sooner than words of eight bytes mark the line starts, so
+// the portable build takes such lines one by one. markLineStarts stays the
+// reading that the vector one is held to.
+constexpr bool skipsLinesByMarks = false;
 
 // Standard C++ has no prefetch hint: the processor's own prefetching has to
 // do.

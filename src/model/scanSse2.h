@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "lineStarts.h"
 #include "shortDecimal.h"
 #include "shortIndex.h"
 #include "spaces.h"
@@ -316,6 +317,35 @@ inline std::uint32_t nearSpaceBits(const char* const p) {
     using namespace sse2Detail;
     static_assert(nearSpaceBitsBytes == 32);
     return equalMask(loadUnaligned(p), ' ') | equalMask(loadUnaligned(p + 16), ' ') << 16;
+}
+
+// Runs of lines that are no record cost a third less time passed over by
+// markLineStarts than found one line feed at a time.
+constexpr bool skipsLinesByMarks = true;
+
+// As portableScan::markLineStarts: the line starts among the 32 bytes from
+// `p`, sixteen at a time, the byte after each read at once by a second load
+// one byte on.
+inline lineStartMarks markLineStarts(const char* const p) {
+    using namespace sse2Detail;
+    static_assert(lineStartMarksBytes == 32);
+    const __m128i space = _mm_set1_epi8(' ');
+    const auto atMostSpace = [space](__m128i bytes) {
+        return _mm_cmpeq_epi8(_mm_min_epu8(bytes, space), bytes);
+    };
+    lineStartMarks marks{0, 0};
+    for (int half = 0; half < 2; ++half) {
+        const __m128i bytes = loadUnaligned(p + 16 * half);
+        const __m128i next = loadUnaligned(p + 16 * half + 1);
+        const __m128i feeds = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'));
+        const __m128i keyword =
+            _mm_cmpeq_epi8(_mm_or_si128(bytes, _mm_set1_epi8(0x10)), _mm_set1_epi8('v'));
+        const __m128i mayBe = _mm_or_si128(_mm_andnot_si128(feeds, atMostSpace(bytes)),
+                                           _mm_and_si128(keyword, atMostSpace(next)));
+        marks.feeds |= static_cast<std::uint32_t>(_mm_movemask_epi8(feeds)) << (16 * half);
+        marks.mayBeRecord |= static_cast<std::uint32_t>(_mm_movemask_epi8(mayBe)) << (16 * half);
+    }
+    return marks;
 }
 
 // Asks for the cache line at `p` ahead of its use. A mapped file streams

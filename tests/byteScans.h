@@ -312,6 +312,32 @@ void expectLineFeedSearchLikeByteLoop(const char* helper, find findLineFeed) {
     }
 }
 
+// The line feed far from the start, where the search takes longer steps:
+// buffers of up to 160 bytes without one, or with one in any place, from
+// every start, each in an allocation of exactly its size.
+template <typename find>
+void expectFarLineFeedSearchLikeByteLoop(const char* helper, find findLineFeed) {
+    for (std::size_t length = 0; length <= 160; ++length) {
+        const std::unique_ptr<char[]> buffer(new char[length]);
+        char* const begin = buffer.get();
+        char* const end = begin + length;
+        for (std::size_t feed = 0; feed <= length; ++feed) {  // `length`: none
+            for (std::size_t i = 0; i < length; ++i) begin[i] = i == feed ? '\n' : '\x0b';
+            for (const char* p = begin; p <= end; ++p) {
+                const char* const expected =
+                    feed < length && begin + feed >= p ? begin + feed : nullptr;
+                const char* const found = findLineFeed(p, end);
+                if (found != expected) {
+                    ADD_FAILURE() << helper << ": byte " << (found == nullptr ? -1 : found - p)
+                                  << " instead of " << (expected == nullptr ? -1 : expected - p)
+                                  << " in " << length << " bytes from byte " << (p - begin);
+                    return;
+                }
+            }
+        }
+    }
+}
+
 // markLineStarts judges each line start by its byte and the next: every
 // pair of byte values in every pair of neighbouring places of its 33 bytes,
 // in an allocation of exactly that many, against a plain loop.

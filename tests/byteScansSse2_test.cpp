@@ -145,6 +145,7 @@ TEST(sse2Scan, SpaceBitsMarksEverySpace) {
 
 TEST(sse2Scan, FindLineFeedStopsAtTheFirstLineFeed) {
     expectLineFeedSearchLikeByteLoop("sse2Scan::findLineFeed", sse2Scan::findLineFeed);
+    expectFarLineFeedSearchLikeByteLoop("sse2Scan::findLineFeed", sse2Scan::findLineFeed);
 }
 
 TEST(sse2Scan, MarkLineStartsTakesEveryLineThatMayBeARecord) {

@@ -285,6 +285,7 @@ TEST(spaces, LowestBitIsTheFirstSetBitInEitherHalf) {
 
 TEST(lineFeed, FindLineFeedStopsAtTheFirstLineFeed) {
     expectLineFeedSearchLikeByteLoop("findLineFeed", findLineFeed);
+    expectFarLineFeedSearchLikeByteLoop("findLineFeed", findLineFeed);
 }
 
 TEST(lineStarts, MarkLineStartsTakesEveryLineThatMayBeARecord) {

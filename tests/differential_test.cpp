@@ -102,10 +102,11 @@ TEST(differential, GeneratedEdgeCaseFiles) {
     }
 }
 
-// Runs of lines that are no record are passed over many lines a step: every
-// kind of line that may or may not be a record, after such a run that puts
-// it at every place of a step, and at the end of the file with and without
-// its line feed.
+// Runs of lines that are no record are passed over many lines a step, and
+// a long one among them is left to the line-feed search: every kind of line
+// that may or may not be a record, after such a run with a comment of every
+// length up to some steps, which puts it at every place of a step, and at
+// the end of the file with and without its line feed.
 TEST(differential, LinesAfterARunOfOtherLinesAtEveryPlace) {
     // clang-format off
     using namespace std::string_view_literals;
@@ -116,9 +117,11 @@ TEST(differential, LinesAfterARunOfOtherLinesAtEveryPlace) {
         "v\0 1 2 3"sv, "\x01v 1 2 3", "V 1 2 3", "F 1 2 3"};
     // clang-format on
     std::string model = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
-    for (std::size_t place = 0; place < 70; ++place) {
+    for (std::size_t place = 0; place < 200; ++place) {
         for (const std::string_view line : lines) {
-            model += "vn 0 0 1\n# " + std::string(place, 'x') + "\nvt 0.5 0.5\n";
+            // Any piece of the comment from one of its spaces on would be
+            // a polygon record.
+            model += "vn 0 0 1\n#" + std::string(place, ' ') + "f 1\nvt 0.5 0.5\n";
             model += line;
             model += '\n';
         }

@@ -27,6 +27,8 @@ constexpr std::ptrdiff_t prefetchDistance = 3072;
 // may be a record, or, once `end` is near, the last line start seen; `line`
 // itself when it may be one.
 const char* skipOtherLines(const char* const line, const char* const end) {
+    constexpr int lastByte = lineStartMarksBytes - 1;
+    constexpr std::ptrdiff_t longLine = 128;
     const char* at = line;
     const char* last = line;
     std::uint32_t starts = 1;  // a line starts at `at`
@@ -34,10 +36,16 @@ const char* skipOtherLines(const char* const line, const char* const end) {
         if (end - at > prefetchDistance) scan::prefetch(at + prefetchDistance);
         const lineStartMarks marks = scan::markLineStarts(at);
         const std::uint32_t here = starts | marks.feeds << 1;
-        const std::uint32_t stops = here & marks.mayBeRecord;
-        if (stops != 0) return at + std::countr_zero(stops);
-        if (here != 0) last = at + (31 - std::countl_zero(here));
-        starts = marks.feeds >> 31;
+        if (here == 0) {
+            // Deep in a long line, whose end the line-feed search finds in
+            // a third of the instructions.
+            if (at - last > longLine) return last;
+        } else {
+            const std::uint32_t stops = here & marks.mayBeRecord;
+            if (stops != 0) return at + std::countr_zero(stops);
+            last = at + (lastByte - std::countl_zero(here));
+        }
+        starts = marks.feeds >> lastByte;
         at += lineStartMarksBytes;
     }
     return starts != 0 ? at : last;

@@ -95,15 +95,21 @@ inline std::uint64_t markBelowExclamation(std::uint64_t word) {
     return (word - everyByte * 0x21) & ~word & highBits;
 }
 
+// The high bits of the bytes of `marks` (nothing else set) as eight bits,
+// the first byte's in bit 0: each byte's mark is moved to its bit of the top
+// byte, and the products of the shifted marks never overlap, so no carry
+// mixes them.
+inline unsigned markBits(std::uint64_t marks) {
+    return static_cast<unsigned>(((marks >> 7) * 0x0102040810204080u) >> 56);
+}
+
 // A bit for each byte of `word` that is `byte`, the first byte in bit 0:
 // exact for every byte, with no borrow from one byte into the next.
 inline unsigned byteBits(std::uint64_t word, unsigned char byte) {
     const std::uint64_t differences = word ^ (everyByte * byte);  // zero where equal
     const std::uint64_t lowBits = everyByte * 0x7F;
     const std::uint64_t nonZero = (((differences & lowBits) + lowBits) | differences) & highBits;
-    // Each byte's mark moved to its bit of the top byte: the products of
-    // the shifted marks never overlap, so no carry mixes them.
-    return static_cast<unsigned>((((nonZero ^ highBits) >> 7) * 0x0102040810204080u) >> 56);
+    return markBits(nonZero ^ highBits);
 }
 
 }  // namespace eightBytes

@@ -39,19 +39,6 @@ inline std::uint64_t markAtMostSpace(std::uint64_t word) {
     return ~(((word & lowBits) + everyByte * (0x80 - '!')) | word) & highBits;
 }
 
-// The high bit of each byte of `word` that is `byte`, exact in every byte.
-inline std::uint64_t markEqual(std::uint64_t word, unsigned char byte) {
-    const std::uint64_t differences = word ^ (everyByte * byte);
-    const std::uint64_t lowBits = everyByte * 0x7F;
-    return ~(((differences & lowBits) + lowBits) | differences) & highBits;
-}
-
-// The high bits of a word's bytes as the low eight bits, the first byte's
-// in bit 0: the products of the shifted bits never overlap.
-inline std::uint32_t gatherMarks(std::uint64_t marks) {
-    return static_cast<std::uint32_t>(((marks >> 7) * 0x0102040810204080u) >> 56);
-}
-
 }  // namespace lineStartsDetail
 
 // The marks of the lineStartMarksBytes bytes from `p`, which reads the
@@ -62,13 +49,13 @@ inline lineStartMarks markLineStarts(const char* const p) {
     for (int word = 0; word < lineStartMarksBytes / 8; ++word) {
         const std::uint64_t bytes = eightBytes::load(p + 8 * word);
         const std::uint64_t next = eightBytes::load(p + 8 * word + 1);
-        const std::uint64_t feeds = markEqual(bytes, '\n');
+        const unsigned feeds = eightBytes::byteBits(bytes, '\n');
         // "f" is "v" but for one bit, which no other byte shares with it.
-        const std::uint64_t keyword = markEqual(bytes | everyByte * 0x10, 'v');
-        const std::uint64_t mayBe =
-            (markAtMostSpace(bytes) & ~feeds) | (keyword & markAtMostSpace(next));
-        marks.feeds |= gatherMarks(feeds) << (8 * word);
-        marks.mayBeRecord |= gatherMarks(mayBe) << (8 * word);
+        const unsigned keyword = eightBytes::byteBits(bytes | everyByte * 0x10, 'v');
+        const unsigned mayBe = (eightBytes::markBits(markAtMostSpace(bytes)) & ~feeds) |
+                               (keyword & eightBytes::markBits(markAtMostSpace(next)));
+        marks.feeds |= std::uint32_t{feeds} << (8 * word);
+        marks.mayBeRecord |= std::uint32_t{mayBe} << (8 * word);
     }
     return marks;
 }

@@ -127,18 +127,18 @@ TEST(differential, LinesAfterARunOfOtherLinesAtEveryPlace) {
         }
     }
     expectSameReports(writeTemporaryFile("after-runs.obj", model));
-    // One file for each end, few and small: under Wine every run of a
-    // program costs a good part of a second.
+    // Every kind of line as the last, without its line feed, after a run a
+    // few steps long: small files, for under Wine every run of a program
+    // costs a good part of a second.
     std::string run = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
     for (int i = 0; i < 4; ++i) run += "vn 0 0 1\n# x\nvt 0.5 0.5\n";
-    for (const std::string_view line :
-         {"v 1 2 3", "f 1 2 3", " v 4 5 6", "\tf 1 2", "v", "f", "f\r", "vn 1 2 3"}) {
+    for (const std::string_view line : lines) {
         expectSameReports(writeTemporaryFile("after-runs-end.obj", run + std::string(line)));
     }
     // Near the end, where a step no longer fits, the lines are taken one by
     // one again from the last line start passed: a comment that holds a
     // record after its first byte shows whether that start is exact.
-    for (std::size_t place = 0; place <= 40; place += 3) {
+    for (std::size_t place = 0; place <= 40; ++place) {
         std::string ending = "v 0 0 0\n";
         for (int i = 0; i < 4; ++i) ending += "# v 1 2 3\n#f 1\n";
         ending += '#';

@@ -1,7 +1,7 @@
 # Cross build for 32-bit Windows with Debian's MinGW-w64 (g++-mingw-w64-i686-posix):
 #   cmake -B build-win32 --toolchain cmake/mingw-w64-i686.cmake
-# The tests then run under Wine (see CMAKE_CROSSCOMPILING_EMULATOR in the
-# top-level CMakeLists.txt).
+# The tests then run under Wine, which CMAKE_CROSSCOMPILING_EMULATOR below
+# starts them with.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 

@@ -26,6 +26,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "emulator.h"
 #include "reports.h"
 #include "runProgram.h"
 
@@ -43,6 +44,10 @@ constexpr bool sanitized = true;
 #else
 constexpr bool sanitized = false;
 #endif
+
+// An address-space limit limits an emulator too: qemu cannot allocate its
+// code buffer and dies before the program starts.
+const bool memoryLimitStopsTheEmulator = !emulator.empty();
 
 struct measuredRun {
     std::string output;
@@ -320,6 +325,9 @@ long countLeadingReports(const std::string& output, const std::string& tail) {
 constexpr long memoryLimitKilobytes = 32768;
 
 TEST(hostileFiles, FileCutShortWhileReadEndsWhereItWasCut) {
+    // qemu-s390x (7.2) gives a bus-error handler the fault's address with
+    // its two 32-bit halves swapped: the handler cannot know its window.
+    if (emulator == "qemu-s390x") GTEST_SKIP() << "qemu-s390x mangles a bus error's address";
     // The program reads a regular file in place; a file that shrinks under it
     // must end the reading, not the process.
     std::string model = "v 0 0 0\n";
@@ -339,6 +347,7 @@ TEST(hostileFiles, FileCutShortWhileReadEndsWhereItWasCut) {
 
 TEST(outOfMemory, ManyVerticesEndWithTheMessageAfterWholeReports) {
     if (sanitized) GTEST_SKIP() << "AddressSanitizer does not start under a memory limit";
+    if (memoryLimitStopsTheEmulator) GTEST_SKIP() << emulator << " does not start under it";
     const std::string small = writeTemporaryFile("small.obj", "v 0 0 0\nf 1\n");
     ASSERT_EQ(checkFileWithin(small, memoryLimitKilobytes).output, valid(1, 1) + "\n" + pausePrompt)
         << "the limit leaves no room to start";
@@ -361,6 +370,7 @@ TEST(outOfMemory, ManyVerticesEndWithTheMessageAfterWholeReports) {
 
 TEST(outOfMemory, EndlessLineFromDevZeroEndsWithTheMessage) {
     if (sanitized) GTEST_SKIP() << "AddressSanitizer does not start under a memory limit";
+    if (memoryLimitStopsTheEmulator) GTEST_SKIP() << emulator << " does not start under it";
     const measuredRun run = checkFileWithin("/dev/zero", memoryLimitKilobytes);
     EXPECT_EQ(run.output, outOfMemory + pausePrompt);
     EXPECT_EQ(run.exitStatus, 0);

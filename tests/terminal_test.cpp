@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "emulator.h"
 #include "fifoFeed.h"
 #include "reports.h"
 #include "runProgram.h"
@@ -125,12 +126,26 @@ TEST(pause, KeysTypedWhileTheModelIsCheckedDoNotAnswerIt) {
     EXPECT_EQ(leftInput(session), "");
 }
 
+// Signals whose default action dumps core as it ends the process.
+bool dumpsCore(int signalNumber) {
+    for (const int number : {SIGQUIT, SIGABRT, SIGSEGV, SIGBUS, SIGXCPU, SIGSYS, SIGTRAP}) {
+        if (number == signalNumber) return true;
+    }
+    return false;
+}
+
 TEST(pause, SignalThatEndsTheProcessGivesTheTerminalBackFirst) {
     const int signals[] = {SIGINT,  SIGQUIT, SIGTERM, SIGHUP,   SIGUSR1,      SIGUSR2,
                            SIGALRM, SIGABRT, SIGSEGV, SIGBUS,   SIGXCPU,      SIGVTALRM,
                            SIGPROF, SIGSYS,  SIGTRAP, SIGRTMIN, SIGRTMIN + 5, SIGRTMAX};
     for (const int signalNumber : signals) {
         SCOPED_TRACE(strsignal(signalNumber));
+        // qemu writes "qemu: uncaught target signal ..." on the terminal as
+        // such a signal ends the program: the output is then qemu's too.
+        if (!emulator.empty() && dumpsCore(signalNumber)) continue;
+        // qemu keeps the host's last real-time signals for itself, so the
+        // target's SIGRTMAX cannot be sent at all.
+        if (!emulator.empty() && signalNumber == SIGRTMAX) continue;
         terminalSession session;
         ASSERT_TRUE(startPausedOnTheCube(session));
         ASSERT_EQ(kill(session.job, signalNumber), 0);

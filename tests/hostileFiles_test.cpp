@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -20,7 +21,9 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -52,6 +55,7 @@ const bool memoryLimitStopsTheEmulator = !emulator.empty();
 struct measuredRun {
     std::string output;
     int exitStatus = -1;
+    int endingSignal = 0;  // the signal that ended it, if one did
     double seconds = 0;
     long peakKilobytes = 0;  // -1 when unknown
     long ownKilobytes = 0;   // of this process, counted in peakKilobytes
@@ -81,7 +85,7 @@ long resetPeakMemory() {
 // if given, runs once the first output has come, while the program waits
 // for the rest of its output to be taken.
 measuredRun runMeasured(const std::vector<std::string>& arguments,
-                        const std::function<void()>& outputStarted = {}) {
+                        const std::function<void(pid_t)>& outputStarted = {}) {
     const long ownKilobytes = resetPeakMemory();
     int output[2];
     if (pipe(output) != 0) throw std::runtime_error("pipe");
@@ -112,7 +116,7 @@ measuredRun runMeasured(const std::vector<std::string>& arguments,
         if (got > 0) {
             const bool first = run.output.empty();
             run.output.append(block, static_cast<std::size_t>(got));
-            if (first && outputStarted) outputStarted();
+            if (first && outputStarted) outputStarted(child);
         } else if (got == 0 || errno != EINTR) {
             break;
         }
@@ -124,6 +128,7 @@ measuredRun runMeasured(const std::vector<std::string>& arguments,
     }
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.endingSignal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     run.peakKilobytes = ownKilobytes < 0 ? -1 : usage.ru_maxrss;  // kilobytes on Linux
     run.ownKilobytes = ownKilobytes;
     return run;
@@ -297,11 +302,53 @@ TEST(hostileFiles, CharacterDeviceDevNullIsAnEmptyModel) {
     EXPECT_EQ(run.exitStatus, 0);
 }
 
+// Runs objcheck on `path` as a user whom file modes bind, its output kept.
+// Root reads every file by its capabilities to override them: the child
+// drops those from its bounding set first, which the program, the emulator
+// or launcher in front of it, if any, and everything they start keep.
+measuredRun checkFileAsPlainUser(const std::string& path) {
+    int output[2];
+    if (pipe(output) != 0) throw std::runtime_error("pipe");
+    const pid_t child = fork();
+    if (child < 0) throw std::runtime_error("fork");
+    if (child == 0) {
+        const int input = open("/dev/null", O_RDONLY);
+        if (geteuid() == 0 && (prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0) != 0 ||
+                               prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0) != 0)) {
+            _exit(126);
+        }
+        if (input < 0 || dup2(input, STDIN_FILENO) < 0 || dup2(output[1], STDOUT_FILENO) < 0) {
+            _exit(127);
+        }
+        close(output[0]);
+        execl(OBJCHECK_PATH, OBJCHECK_PATH, path.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(output[1]);
+    measuredRun run;
+    char block[4096];
+    ssize_t got;
+    while ((got = read(output[0], block, sizeof block)) != 0) {
+        if (got > 0) run.output.append(block, static_cast<std::size_t>(got));
+        if (got < 0 && errno != EINTR) break;
+    }
+    close(output[0]);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
 TEST(hostileFiles, UnreadableFileIsReportedDamaged) {
-    if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
-    const std::string path = writeTemporaryFile("unreadable.obj", "v 0 0 0\nf 1\n");
+    const std::string model = "v 0 0 0\nf 1\n";
+    const std::string readable = writeTemporaryFile("readable.obj", model);
+    const measuredRun control = checkFileAsPlainUser(readable);
+    ASSERT_EQ(control.output, valid(1, 1) + "\n" + pausePrompt)
+        << "status " << control.exitStatus << ": the program does not run so";
+    const std::string path = writeTemporaryFile("unreadable.obj", model);
     ASSERT_EQ(chmod(path.c_str(), 0), 0);
-    const measuredRun run = checkFile(path);
+    const measuredRun run = checkFileAsPlainUser(path);
     EXPECT_EQ(run.output, "Plik jest uszkodzony\n" + pausePrompt);
     EXPECT_EQ(run.exitStatus, 0);
 }
@@ -337,12 +384,26 @@ TEST(hostileFiles, FileCutShortWhileReadEndsWhereItWasCut) {
     // The program stops at its first full output block, long before the
     // end of the file, until this test reads on.
     const measuredRun run =
-        runMeasured({OBJCHECK_PATH, path}, [&] { ASSERT_EQ(truncate(path.c_str(), 8), 0); });
+        runMeasured({OBJCHECK_PATH, path}, [&](pid_t) { ASSERT_EQ(truncate(path.c_str(), 8), 0); });
     std::filesystem::remove(path);
     EXPECT_EQ(run.exitStatus, 0);
     const long reported = countLeadingReports(run.output, "\n" + pausePrompt);
     EXPECT_GT(reported, 0);
     EXPECT_LT(reported, faces);
+}
+
+TEST(hostileFiles, BusErrorThatIsNoLostPageEndsTheProcess) {
+    // While a file is mapped, a SIGBUS sent by another process is no page
+    // lost by a shrinking file: it ends the process as it would end any.
+    std::string model = "v 0 0 0\n";
+    for (int i = 0; i < 100000; ++i) model += "f 1\n";
+    const std::string path = writeTemporaryFile("busError.obj", model);
+    // The program waits at its first full output block, with the file
+    // mapped, until this test reads on.
+    const measuredRun run =
+        runMeasured({OBJCHECK_PATH, path}, [](pid_t child) { ASSERT_EQ(kill(child, SIGBUS), 0); });
+    std::filesystem::remove(path);
+    EXPECT_EQ(run.endingSignal, SIGBUS) << "exit status " << run.exitStatus;
 }
 
 TEST(outOfMemory, ManyVerticesEndWithTheMessageAfterWholeReports) {

@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -52,6 +53,24 @@ pid_t startObjcheck(const std::string& model, int output, int error) {
                                     const_cast<char* const*>(argv), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) throw std::runtime_error("cannot run " OBJCHECK_PATH);
+    return child;
+}
+
+// As startObjcheck, with its files limited to `limit` bytes (ulimit -f).
+pid_t startObjcheckWithFileSizeLimit(const std::string& model, int output, int error,
+                                     rlim_t limit) {
+    const pid_t child = fork();
+    if (child < 0) throw std::runtime_error("fork");
+    if (child == 0) {
+        const struct rlimit fileSize { limit, limit };
+        const int input = open("/dev/null", O_RDONLY);
+        if (setrlimit(RLIMIT_FSIZE, &fileSize) != 0 || input < 0 || dup2(input, STDIN_FILENO) < 0 ||
+            dup2(output, STDOUT_FILENO) < 0 || dup2(error, STDERR_FILENO) < 0) {
+            _exit(127);
+        }
+        execl(OBJCHECK_PATH, OBJCHECK_PATH, model.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
     return child;
 }
 
@@ -108,6 +127,36 @@ TEST(outputEnds, FullDiskEndsTheRunEarlyWithOneLineOnStandardError) {
     EXPECT_EQ(run.error, "Nie mozna zapisac raportu: brak miejsca na dysku\n");
     EXPECT_TRUE(feed.readerLeft) << feed.written << " bytes read of " << feed.rest.size();
     EXPECT_LT(feed.written, feed.rest.size() / 8);
+}
+
+TEST(outputEnds, FileSizeLimitEndsTheRunAsAFullDiskDoes) {
+    // The limit's signal (SIGXFSZ) would end the process silently, with no
+    // word of why; the write that fails instead says it.
+    std::string model = "v 0 0 0\n";
+    std::string reports;
+    for (int i = 1; i <= 100000; ++i) {
+        model += "f 1\n";
+        reports += valid(i, 1);
+    }
+    constexpr rlim_t limit = 100000;
+    const std::string modelPath = writeTemporaryFile("fileSizeLimit.obj", model);
+    const std::string outputPath = temporaryFolder() + "/fileSizeLimit.txt";
+    const int output = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(output, 0);
+    int error[2];
+    ASSERT_EQ(pipe2(error, O_CLOEXEC), 0);
+    const pid_t child = startObjcheckWithFileSizeLimit(modelPath, output, error[1], limit);
+    close(output);
+    close(error[1]);
+    const endedRun run = awaitEnd(child, error[0]);
+    close(error[0]);
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.error, "Nie mozna zapisac raportu: plik raportu jest za duzy\n");
+    // Every byte up to the limit, and nothing of the pause.
+    std::ifstream written(outputPath, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(written)),
+                           std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, reports.substr(0, limit));
 }
 
 TEST(outputEnds, ReaderLeavingThePipeEndsTheRunEarlyAndQuietly) {

@@ -114,16 +114,17 @@ struct takenSignal {
     int number;
     struct sigaction previous;
 };
-takenSignal taken[128];
+// Each signal is taken at most once, and every signal number is below
+// NSIG: there is room for all of them.
+takenSignal taken[NSIG];
 std::size_t takenCount = 0;
 
 // Handles `number` for the wait, unless the process ignores it (SIGPIPE
-// here, SIGINT in a background job of a shell without job control, SIGHUP
-// under nohup): ignored, it ends nothing.
+// and SIGXFSZ here, SIGINT in a background job of a shell without job
+// control, SIGHUP under nohup): ignored, it ends nothing.
 void takeSignal(int number, void (*handler)(int)) {
     struct sigaction previous;
-    if (takenCount == sizeof taken / sizeof taken[0] ||
-        sigaction(number, nullptr, &previous) != 0 ||
+    if (sigaction(number, nullptr, &previous) != 0 ||
         ((previous.sa_flags & SA_SIGINFO) == 0 && previous.sa_handler == SIG_IGN)) {
         return;
     }

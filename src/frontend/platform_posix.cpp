@@ -58,24 +58,37 @@ namespace {
 std::atomic<char*> mappedStart{nullptr};
 std::atomic<std::size_t> mappedLength{0};
 volatile std::sig_atomic_t shrank = 0;
+// Taken before the handler is installed: sysconf is no function a signal
+// handler may call.
+std::uintptr_t pageSize = 0;
 
 // A fault inside the mapping gets a page of zeros in place of the lost one,
 // and the reading goes on to end as if the file ended there. Any other bus
-// error is not ours: the default action ends the process as before.
+// error is not ours: one that the kernel raised elsewhere, or one sent by
+// kill (si_code not above 0, si_addr then meaningless), takes its default
+// action and ends the process as it would without this handler: raised
+// again while the handler blocks it, it arrives as the handler returns.
 extern "C" void replaceLostPage(int, siginfo_t* info, void*) {
     char* const start = mappedStart.load();
     char* const address = static_cast<char*>(info->si_addr);
-    if (start != nullptr && address >= start && address < start + mappedLength.load()) {
-        const std::uintptr_t pageSize = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    if (info->si_code > 0 && start != nullptr && address >= start &&
+        address < start + mappedLength.load()) {
         char* const page =
             reinterpret_cast<char*>(reinterpret_cast<std::uintptr_t>(address) & ~(pageSize - 1));
+        // mmap is not on POSIX's list of functions safe in a signal
+        // handler; on Linux it is a plain system call, and mapping over the
+        // lost page the usual way to go on past it.
         if (mmap(page, pageSize, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) !=
             MAP_FAILED) {
             shrank = 1;
             return;
         }
     }
-    signal(SIGBUS, SIG_DFL);
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    sigaction(SIGBUS, &fallback, nullptr);
+    raise(SIGBUS);
 }
 
 }  // namespace
@@ -85,6 +98,7 @@ bool mapModelFile(modelFile* file, std::uint64_t offset, std::size_t size, mappe
     bytes = mappedBytes{};
     if (offset >= file->size) return true;
     static const bool handled = [] {
+        pageSize = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
         struct sigaction action {};
         action.sa_sigaction = replaceLostPage;
         action.sa_flags = SA_SIGINFO;
@@ -94,7 +108,6 @@ bool mapModelFile(modelFile* file, std::uint64_t offset, std::size_t size, mappe
     if (!handled) return false;
     // Mappings start on a page; the bytes before `offset` are mapped too
     // and skipped.
-    const std::uint64_t pageSize = static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
     const std::uint64_t start = offset - offset % pageSize;
     const std::uint64_t length = std::min<std::uint64_t>(offset - start + size, file->size - start);
     if (length > SIZE_MAX || start > static_cast<std::uint64_t>(INT64_MAX)) return false;
@@ -122,7 +135,11 @@ void closeModelFile(modelFile* file) {
 }
 
 bool prepareStandardOutput() {
+    // Neither a closed pipe nor a file-size limit (ulimit -f) may end the
+    // process unasked: the write fails instead (EPIPE, EFBIG), and the run
+    // ends as on a full disk.
     std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
     return isatty(STDOUT_FILENO) == 1;
 }
 

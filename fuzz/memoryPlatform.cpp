@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <utility>
 
+#include "blockSizes.h"
+
 struct modelFile {
     const std::uint8_t* data;
     std::size_t size;
     std::size_t position;
     std::uint32_t state;
     bool mappable;
+    modelPieces pieces;
 };
 
 namespace {
@@ -27,8 +30,20 @@ std::uint32_t nextState(std::uint32_t& state) {
 
 modelFile* openMemoryModel(const std::uint8_t* data, std::size_t size, std::uint32_t readSizes) {
     // Half the seeds read the file in place, as a regular file is read.
-    return new modelFile{data, size, 0, readSizes | 1u, (readSizes & 2u) != 0};
+    // The fuzzer's inputs are far shorter than the program's own windows and
+    // read blocks: cut into ones of 1 to 256 bytes, an eighth of them of 1
+    // to 8, their lines lie across many ends, and long lines grow them.
+    // The few inputs made longer than a read block are cut as the program
+    // cuts a file.
+    const std::uint32_t cut = readSizes >> 8;
+    const std::size_t largest = (cut & 7) == 0 ? 8 : 256;
+    const modelPieces pieces =
+        size > readBlockSize ? modelPieces{mapWindowSize, readBlockSize}
+                             : modelPieces{1 + (cut >> 3) % largest, 1 + (cut >> 12) % largest};
+    return new modelFile{data, size, 0, readSizes | 1u, (readSizes & 2u) != 0, pieces};
 }
+
+modelPieces modelFilePieces(const modelFile* file) { return file->pieces; }
 
 std::string takeStandardOutput() { return std::exchange(standardOutput, std::string()); }
 

@@ -1,8 +1,9 @@
 // memoryPlatform: the platform layer of the fuzz targets. The model file is a
-// piece of memory handed out in reads of varying size, so that read blocks
-// and short reads end at every possible place in the lines, or, for half the
-// seeds, in mapped windows as a regular file is read; standard output is
-// collected in memory, and the pause does nothing.
+// piece of memory cut into small read blocks and reads of varying size, so
+// that read blocks and short reads end at every possible place in the
+// lines, or, for half the seeds, into small mapped windows as a regular file
+// is read; standard output is collected in memory, and the pause does
+// nothing.
 #pragma once
 
 #include <cstddef>
@@ -12,8 +13,10 @@
 #include "platform.h"
 
 // A model file over `size` bytes at `data` (not copied; they must outlive
-// it). `readSizes` seeds the sequence of read sizes, and whether the file is
-// mapped instead: the same seed gives the same reads. Close it with closeModelFile.
+// it). `readSizes` seeds the sequence of read sizes, whether the file is
+// mapped instead, and the sizes of the windows and read blocks the line
+// loop cuts it into: the same seed gives the same pieces. Close it with
+// closeModelFile.
 modelFile* openMemoryModel(const std::uint8_t* data, std::size_t size, std::uint32_t readSizes);
 
 // Everything written to standard output since the last call, which empties it.

@@ -11,7 +11,6 @@
 #include "scan.h"
 #include "../model/lineReader.h"
 #include "../model/vertex.h"
-#include "blockSizes.h"
 
 namespace {
 
@@ -97,14 +96,15 @@ std::size_t checkBlock(std::string_view bytes, std::size_t scanned, face& polygo
 // one left unfinished, and doubles while a single line fills it. False
 // when the file cannot be mapped from its start.
 bool checkMappedModel(modelFile* file, face& polygon, console& out) {
+    const std::size_t firstWindow = modelFilePieces(file).window;
     std::uint64_t offset = 0;
-    std::size_t window = mapWindowSize;
+    std::size_t window = firstWindow;
     std::size_t scanned = 0;  // bytes from `offset` known to hold no line feed
     for (;;) {
         mappedBytes bytes;
         if (!mapModelFile(file, offset, window, bytes)) {
             // The file maps, so what fails later is room for the window.
-            if (offset != 0 || window != mapWindowSize) throw std::bad_alloc();
+            if (offset != 0 || window != firstWindow) throw std::bad_alloc();
             return false;
         }
         const std::string_view text(bytes.data, bytes.size);
@@ -124,7 +124,7 @@ bool checkMappedModel(modelFile* file, face& polygon, console& out) {
             scanned = text.size();
         } else {
             offset += lineStart;
-            window = mapWindowSize;
+            window = firstWindow;
             scanned = 0;
         }
     }
@@ -132,7 +132,7 @@ bool checkMappedModel(modelFile* file, face& polygon, console& out) {
 
 // The file read through a buffer, for what cannot be mapped.
 void checkReadModel(modelFile* file, face& polygon, console& out) {
-    std::vector<char> buffer(readBlockSize);
+    std::vector<char> buffer(modelFilePieces(file).block);
     std::size_t filled = 0;  // bytes of the buffer holding file data
     for (;;) {
         // A pipe or a device may keep the next read waiting for long: on a

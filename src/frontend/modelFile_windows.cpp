@@ -11,6 +11,7 @@
 
 #include <windows.h>
 
+#include "blockSizes.h"
 #include "platform.h"
 #include "scan.h"
 
@@ -84,6 +85,8 @@ std::size_t readModelFile(modelFile* file, char* buffer, std::size_t size) {
     }
     return got;
 }
+
+modelPieces modelFilePieces(const modelFile*) { return {mapWindowSize, readBlockSize}; }
 
 void closeModelFile(modelFile* file) {
     CloseHandle(file->handle);

@@ -31,6 +31,17 @@ std::size_t readModelFile(modelFile* file, char* buffer, std::size_t size);
 
 void closeModelFile(modelFile* file);
 
+// How much of the file the line loop takes at a time: the first mapped
+// window (it doubles while one line fills it) and the first read block (it
+// grows while one line fills it). The sizes of blockSizes.h here; a
+// platform for tests may cut a file into pieces as small as one byte, so
+// that every line lies across their ends somewhere.
+struct modelPieces {
+    std::size_t window;
+    std::size_t block;
+};
+modelPieces modelFilePieces(const modelFile* file);
+
 // Bytes of the model file read in place, without a copy.
 struct mappedBytes {
     const char* data = nullptr;
@@ -92,5 +103,7 @@ void preparePause();
 // Ends the run like the command interpreter's "pause": its prompt as the
 // last line of the output, then, where a person can answer it, a wait for
 // one key press. Where the prompt could not be written, returns that
-// outcome at once.
+// outcome at once. On Windows the interpreter writes it, and only a file on
+// a disk shows afterwards that it did not; where no interpreter can be
+// started at all, the run ends without a pause, and the outcome is written.
 writeOutcome pauseConsole();

@@ -4,6 +4,8 @@
 
 #include "platform.h"
 
+#include "blockSizes.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -50,6 +52,8 @@ std::size_t readModelFile(modelFile* file, char* buffer, std::size_t size) {
         if (errno != EINTR) return 0;
     }
 }
+
+modelPieces modelFilePieces(const modelFile*) { return {mapWindowSize, readBlockSize}; }
 
 namespace {
 

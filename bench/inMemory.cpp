@@ -24,6 +24,7 @@
 #include <malloc.h>
 #endif
 
+#include "blockSizes.h"
 #include "console.h"
 #include "face.h"
 #include "lineLoop.h"
@@ -46,6 +47,7 @@ std::uint64_t outputHash = 14695981039346656037u;
 modelFile* openModelFile(const pathChar*) { return nullptr; }
 std::size_t readModelFile(modelFile*, char*, std::size_t) { return 0; }
 void closeModelFile(modelFile*) {}
+modelPieces modelFilePieces(const modelFile*) { return {mapWindowSize, readBlockSize}; }
 bool mapModelFile(modelFile* file, std::uint64_t offset, std::size_t size, mappedBytes& bytes) {
     bytes = mappedBytes{};
     if (offset >= file->text->size()) return true;

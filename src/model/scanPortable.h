@@ -24,9 +24,11 @@ using ::spaceBits;
 
 // Whether the line loop passes over runs of lines by markLineStarts. Not
 // here: the C library's memchr, vectorised on nearly every processor, finds
-// each line's end sooner than words of eight bytes mark the line starts, so
-// the portable build takes such lines one by one. markLineStarts stays the
-// reading that the vector one is held to.
+// each line's end sooner than words of eight bytes mark the line starts,
+// and as soon as a search of each line feed in such words that looks at the
+// next line's first two bytes, which runs more instructions than memchr
+// and the usual line's tests. So the portable build takes such lines one
+// by one; markLineStarts stays the reading that the vector one is held to.
 constexpr bool skipsLinesByMarks = false;
 
 // Standard C++ has no prefetch hint: the processor's own prefetching has to

@@ -11,8 +11,8 @@
 #include <cstring>
 #include <memory>
 
-#include "scanPortable.h"
-#include "scanSse2.h"
+#include "scan/portable/kernels.h"
+#include "scan/sse2/kernels.h"
 
 namespace {
 

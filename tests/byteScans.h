@@ -14,10 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "lineStarts.h"
-#include "shortDecimal.h"
-#include "shortIndex.h"
-#include "spaces.h"
+#include "scan/scanShared.h"
 
 namespace byteScans {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "byteScans.h"
-#include "scanSse2.h"
+#include "scan/sse2/kernels.h"
 
 namespace {
 
@@ -82,7 +82,8 @@ TEST(sse2Scan, DigitValuesAreValuedInEveryPlace) {
                     ASSERT_EQ(sixteen.high, expected[0]) << "valueAroundPoint, no point";
                     ASSERT_EQ(sixteen.low, expected[1]) << "valueAroundPoint, no point";
                 }
-                ASSERT_EQ(sse2Detail::valueOfEight(vector), expected[0]) << "valueOfEight";
+                ASSERT_EQ(sse2Detail::valueOfFirstEight(vector), expected[0])
+                    << "valueOfFirstEight";
             }
         }
     }

@@ -18,11 +18,7 @@
 #include "byteScans.h"
 #include "digits.h"
 #include "eightBytes.h"
-#include "lineFeed.h"
-#include "shortDecimal.h"
-#include "shortIndex.h"
-#include "spaces.h"
-#include "whiteSpace.h"
+#include "scan/portable/kernels.h"
 
 namespace {
 
@@ -165,8 +161,8 @@ TEST(eightBytes, LoadSixteenTakesTheBytesFromItsStart) {
     forEveryPlantedByte(
         "v 12.5 -7 1//2 \t\r",
         [](const char* begin, const char* p, const char* end) -> testing::AssertionResult {
-            eightBytes::sixteenBytes bytes{1, 1};
-            const bool loaded = eightBytes::loadSixteen(begin, p, end, bytes);
+            portableScan::sixteenBytes bytes{1, 1};
+            const bool loaded = portableScan::loadSixteen(begin, p, end, bytes);
             if (loaded != (p != end)) {
                 return testing::AssertionFailure() << "loadSixteen says " << loaded;
             }
@@ -236,19 +232,21 @@ TEST(digits, ReadDigitsTakesTheRunAtItsStart) {
 }
 
 TEST(shortDecimal, ReadShortDecimalTakesOnlyTheUsualShape) {
-    expectShortDecimalLikeByteLoop("readShortDecimal", readShortDecimal<>);
+    expectShortDecimalLikeByteLoop("portableScan::readShortDecimal",
+                                   portableScan::readShortDecimal<>);
 }
 
 TEST(shortIndex, ReadShortIndexTakesOnlyTheUsualField) {
-    expectShortIndexLikeByteLoop("readShortIndex", readShortIndex);
+    expectShortIndexLikeByteLoop("portableScan::readShortIndex", portableScan::readShortIndex);
 }
 
 TEST(shortIndex, ReadRoomyIndexFindsTheDigitsAndTheFieldEnd) {
-    expectRoomyIndexLikeByteLoop("readRoomyIndex", readRoomyIndex);
+    expectRoomyIndexLikeByteLoop("portableScan::readRoomyIndex", portableScan::readRoomyIndex);
 }
 
 TEST(lineReader, FindWhiteSpaceStopsAtTheFirstWhiteSpaceByte) {
-    expectWhiteSpaceSearchLikeByteLoop("findWhiteSpace", findWhiteSpace);
+    expectWhiteSpaceSearchLikeByteLoop("portableScan::findWhiteSpace",
+                                       portableScan::findWhiteSpace);
 }
 
 TEST(eightBytes, ByteBitsMarksExactlyTheBytesEqualToIt) {
@@ -270,8 +268,9 @@ TEST(eightBytes, ByteBitsMarksExactlyTheBytesEqualToIt) {
 }
 
 TEST(spaces, SpaceBitsMarksEverySpace) {
-    expectSpaceBitsLikeByteLoop("spaceBits", spaceBits, spaceBitsBytes);
-    expectSpaceBitsLikeByteLoop("nearSpaceBits", nearSpaceBits, nearSpaceBitsBytes);
+    expectSpaceBitsLikeByteLoop("portableScan::spaceBits", portableScan::spaceBits, spaceBitsBytes);
+    expectSpaceBitsLikeByteLoop("portableScan::nearSpaceBits", portableScan::nearSpaceBits,
+                                nearSpaceBitsBytes);
 }
 
 TEST(spaces, LowestBitIsTheFirstSetBitInEitherHalf) {
@@ -284,12 +283,12 @@ TEST(spaces, LowestBitIsTheFirstSetBitInEitherHalf) {
 }
 
 TEST(lineFeed, FindLineFeedStopsAtTheFirstLineFeed) {
-    expectLineFeedSearchLikeByteLoop("findLineFeed", findLineFeed);
-    expectFarLineFeedSearchLikeByteLoop("findLineFeed", findLineFeed);
+    expectLineFeedSearchLikeByteLoop("portableScan::findLineFeed", portableScan::findLineFeed);
+    expectFarLineFeedSearchLikeByteLoop("portableScan::findLineFeed", portableScan::findLineFeed);
 }
 
 TEST(lineStarts, MarkLineStartsTakesEveryLineThatMayBeARecord) {
-    expectLineStartMarksLikeByteLoop("markLineStarts", markLineStarts);
+    expectLineStartMarksLikeByteLoop("portableScan::markLineStarts", portableScan::markLineStarts);
 }
 
 }  // namespace

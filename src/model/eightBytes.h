@@ -17,18 +17,11 @@ namespace eightBytes {
 constexpr std::uint64_t everyByte = 0x0101010101010101u;
 constexpr std::uint64_t highBits = everyByte * 0x80;
 
-inline bool isLittleEndian() {
-    const std::uint16_t one = 1;
-    unsigned char first;
-    std::memcpy(&first, &one, 1);
-    return first == 1;  // known to the compiler: no test at run time
-}
-
 // The eight bytes at `p`.
 inline std::uint64_t load(const char* p) {
     std::uint64_t word;
     std::memcpy(&word, p, sizeof word);
-    if (!isLittleEndian()) {
+    if constexpr (std::endian::native == std::endian::big) {
         std::uint64_t swapped = 0;
         for (int i = 0; i < 8; ++i) swapped = swapped << 8 | (word >> (8 * i) & 0xFF);
         word = swapped;
@@ -41,47 +34,6 @@ inline std::uint64_t load(const char* p) {
 // hold at least eight bytes.
 inline std::uint64_t loadTail(const char* end, std::ptrdiff_t count) {
     return load(end - 8) >> (8 * (8 - count));
-}
-
-// Sixteen bytes of a line as two words: the first eight in `low`.
-struct sixteenBytes {
-    std::uint64_t low;
-    std::uint64_t high;
-};
-
-// The sixteen bytes from `p`, the bytes past `end` read as zeros; false
-// when there is no byte at `p`. `begin` is the start of the line; every byte
-// from it to `end` may be read. Near the end of a line its last sixteen
-// bytes are taken and shifted, so that the last field of a line is read the
-// same quick way as the others.
-
-inline bool loadSixteen(const char* begin, const char* p, const char* end, sixteenBytes& bytes) {
-    const std::ptrdiff_t left = end - p;
-    if (left >= 16) {
-        bytes.low = load(p);
-        bytes.high = load(p + 8);
-        return true;
-    }
-    if (left <= 0) return false;
-    if (end - begin < 16) {
-        char copy[16] = {};
-        std::memcpy(copy, p, static_cast<std::size_t>(left));
-        bytes.low = load(copy);
-        bytes.high = load(copy + 8);
-        return true;
-    }
-    // The line's last sixteen bytes, moved down by the bytes before `p`.
-    const unsigned drop = static_cast<unsigned>(16 - left);  // 1 to 15
-    const std::uint64_t low = load(end - 16);
-    const std::uint64_t high = load(end - 8);
-    if (drop < 8) {
-        bytes.low = (low >> (8 * drop)) | ((high << 1) << (63 - 8 * drop));
-        bytes.high = high >> (8 * drop);
-    } else {
-        bytes.low = high >> (8 * (drop - 8));
-        bytes.high = 0;
-    }
-    return true;
 }
 
 // The index of the first byte whose high bit is set in `marks` (not zero).

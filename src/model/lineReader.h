@@ -15,10 +15,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "whiteSpace.h"
 #include "plainDecimal.h"
 #include "scan.h"
-#include "shortDecimal.h"
+#include "whiteSpace.h"
 
 struct lineReader {
     std::string_view text;

@@ -14,9 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "scan.h"
 #include "lineReader.h"
-#include "spaces.h"
+#include "scan.h"
 
 struct vertex {
     float x;

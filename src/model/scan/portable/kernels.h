@@ -1,6 +1,7 @@
-// scanPortable: the byte scans of the field reader in plain C++, eight bytes
-// at a time in 64-bit words: for processors without SSE2, and the reading
-// that the vector scans of scanSse2.h are held to.
+// kernels: the byte scans of the field reader in plain C++, eight bytes at a
+// time in 64-bit words: for processors without SSE2, and the reading that
+// SSE2's scans (scan/sse2/) are held to. Each function here has a namesake
+// there that gives exactly what it gives.
 #pragma once
 
 #include "lineFeed.h"
@@ -11,16 +12,6 @@
 #include "whiteSpace.h"
 
 namespace portableScan {
-
-using ::findByte;
-using ::findLineFeed;
-using ::findWhiteSpace;
-using ::markLineStarts;
-using ::nearSpaceBits;
-using ::readRoomyIndex;
-using ::readShortDecimal;
-using ::readShortIndex;
-using ::spaceBits;
 
 // Whether the line loop passes over runs of lines by markLineStarts. Not
 // here: the C library's memchr, vectorised on nearly every processor, finds

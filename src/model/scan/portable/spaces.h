@@ -1,18 +1,17 @@
 // spaces: where the spaces are among the first bytes of a line, all found
-// at once, so that the fields between them can be read side by side rather
-// than each only once the one before it has ended.
+// at once in 64-bit words, so that the fields between them can be read side
+// by side rather than each only once the one before it has ended.
 //
 // Reads exactly the bytes it marks: the caller makes sure they are there.
 #pragma once
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 
-#include "eightBytes.h"
+#include "../../eightBytes.h"
+#include "../scanShared.h"
 
-constexpr std::ptrdiff_t spaceBitsBytes = 48;
-constexpr std::ptrdiff_t nearSpaceBitsBytes = 32;
+namespace portableScan {
 
 // A bit for each space among the `bytes` bytes from `p`, the first byte in
 // bit 0, in a word of type `bits`.
@@ -36,13 +35,4 @@ inline std::uint32_t nearSpaceBits(const char* const p) {
     return spacesAmong<std::uint32_t, nearSpaceBitsBytes>(p);
 }
 
-// The place of the lowest bit set in `bits`, which is not zero. A 32-bit
-// program has no instruction for 64 bits and would call a library function
-// for it: there it takes one half at a time.
-inline unsigned lowestBit(std::uint64_t bits) {
-    if (sizeof(void*) >= 8) return static_cast<unsigned>(std::countr_zero(bits));
-    const auto low = static_cast<std::uint32_t>(bits);
-    return low != 0 ? static_cast<unsigned>(std::countr_zero(low))
-                    : 32 + static_cast<unsigned>(
-                               std::countr_zero(static_cast<std::uint32_t>(bits >> 32)));
-}
+}  // namespace portableScan

@@ -1,34 +1,25 @@
 // shortDecimal: the usual coordinate, read from the sixteen bytes where it
-// starts without a branch on its digits.
+// starts without a branch on its digits, in two 64-bit words.
 //
 // "123.456789" after its sign: up to seven digits before the point and up to
-// fifteen digits in all, or up to seven digits alone. The point's place and
-// the number's end come from the marks of the bytes that are no digits, and
-// the digits on both sides of the point are put together into one run
-// before they are valued. Refuses, by leaving `stop` null, every other shape: more digits, an
-// exponent, no digit at all, a sign of its own. Nothing outside the line is
-// read: near its end the line's last sixteen bytes are taken and shifted.
+// fifteen bytes in all with the point, or up to seven digits alone. The
+// point's place and the number's end come from the marks of the bytes that
+// are no digits, and the digits on both sides of the point are put together
+// into one run before they are valued. Refuses, by leaving `stop` null,
+// every other shape: more digits, an exponent, no digit at all, a sign of
+// its own. Nothing outside the line is read: near its end the line's last
+// sixteen bytes are taken and shifted.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
-#include "digits.h"
-#include "eightBytes.h"
+#include "../../digits.h"
+#include "../../eightBytes.h"
+#include "../scanShared.h"
+#include "sixteenBytes.h"
 
-// The number is significand * 10^-fractionDigits, read as sixteen digits:
-// "12.5" is 1250000000000000 * 10^-14. Scaled so, every number of this shape
-// is valued by the same steps, whatever its length. The significand comes
-// in two parts, high * 10^8 + low, each within what a signed 32-bit number
-// holds: here the two halves of eight digits, while the SSE2 reading may
-// leave a digit of `high` in `low`.
-struct shortDecimal {
-    std::uint32_t high;       // below 10^8
-    std::uint32_t low;        // below 10^9
-    unsigned fractionDigits;  // 9 to 16
-    const char* stop;         // just past the number; null for another shape
-};
+namespace portableScan {
 
 namespace shortDecimalDetail {
 
@@ -54,8 +45,8 @@ inline shortDecimal readShortDecimal(const char* const begin, const char* const 
     using digitDetail::notDigitsUpToHighByte;
     using digitDetail::valueOfEight;
     shortDecimal result{0, 0, 0, nullptr};
-    eightBytes::sixteenBytes bytes;
-    if (!eightBytes::loadSixteen(begin, p, end, bytes)) return result;
+    sixteenBytes bytes;
+    if (!loadSixteen(begin, p, end, bytes)) return result;
     // Digits become 0 to 9; the zero bytes past the end are no digits.
     const std::uint64_t low = bytes.low ^ (everyByte * '0');
     const std::uint64_t high = bytes.high ^ (everyByte * '0');
@@ -90,3 +81,5 @@ inline shortDecimal readShortDecimal(const char* const begin, const char* const 
     result.stop = p + numberEnd;
     return result;
 }
+
+}  // namespace portableScan

@@ -1,7 +1,5 @@
-// lineStarts: where lines start among a run of bytes, and which of them may
-// start a record, so that runs of lines that are none ("vn", "vt", "#")
-// are passed over a block at a time, whatever their lengths, without the
-// end of each being found before the next is looked at.
+// lineStarts: where lines start among 32 bytes, and which of them may
+// start a record, in 64-bit words.
 //
 // Judges a line by its first two bytes only, and in doubt takes it for a
 // record: the caller reads those the whole way. Reads exactly the bytes it
@@ -11,21 +9,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "eightBytes.h"
+#include "../../eightBytes.h"
+#include "../scanShared.h"
 
-// markLineStarts looks at this many bytes from `p`, and reads one more.
-constexpr std::ptrdiff_t lineStartMarksBytes = 32;
-
-struct lineStartMarks {
-    std::uint32_t feeds;  // bit i: byte i is a line feed
-    // Bit i: a line starting at byte i may be a record. It may not when its
-    // first byte is a line feed (the line is empty), or when its first byte
-    // is no white space and either it is no "v" or "f" or the byte after it
-    // is no white space either: its first field is then no "v" or "f".
-    // Every other byte below '!' counts as white space here, which only
-    // sends more lines the whole way.
-    std::uint32_t mayBeRecord;
-};
+namespace portableScan {
 
 namespace lineStartsDetail {
 
@@ -59,3 +46,5 @@ inline lineStartMarks markLineStarts(const char* const p) {
     }
     return marks;
 }
+
+}  // namespace portableScan

@@ -1,6 +1,7 @@
 // shortIndex: the usual vertex reference of a polygon, "123//123" and the
-// like, read from the sixteen bytes where it starts: up to seven digits of
-// the index, and the end of the field within those sixteen bytes.
+// like, read from the sixteen bytes where it starts, in 64-bit words: up to
+// seven digits of the index, and the end of the field within those sixteen
+// bytes.
 //
 // Refuses, by leaving `fieldEnd` null, every other field: no digit first,
 // eight digits or more, a field longer than sixteen bytes, a control
@@ -15,25 +16,12 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "digits.h"
-#include "eightBytes.h"
-#include "whiteSpace.h"
+#include "../../digits.h"
+#include "../../eightBytes.h"
+#include "../scanShared.h"
+#include "sixteenBytes.h"
 
-struct shortIndex {
-    std::uint32_t value;  // the index, below 10^7
-    const char*
-        fieldEnd;  // the white space after the field, or the line's end; null for another field
-};
-
-// Where the field at `p` ends, given the first byte below '!' in its
-// sixteen bytes (`end` when none, or when that is past the line): the white
-// space there or the line's end; null for a field longer than sixteen bytes
-// or one with another control character inside.
-inline const char* shortFieldEnd(const char* const p, const char* const firstControl,
-                                 const char* const end) {
-    if (firstControl >= end) return end - p > 16 ? nullptr : end;
-    return isWhiteSpace(static_cast<unsigned char>(*firstControl)) ? firstControl : nullptr;
-}
+namespace portableScan {
 
 inline shortIndex readShortIndex(const char* const begin, const char* const p,
                                  const char* const end) {
@@ -62,15 +50,6 @@ inline shortIndex readShortIndex(const char* const begin, const char* const p,
     return result;
 }
 
-// How many bytes from a field's start readRoomyIndex reads.
-constexpr std::ptrdiff_t roomyIndexReach = 32;
-
-struct roomyIndex {
-    std::uint32_t value;   // the index, where `digits` is 1 to 7
-    unsigned digits;       // how many of the first eight bytes are digits, from the first
-    unsigned fieldLength;  // bytes before the first one below '!', roomyIndexReach when none
-};
-
 // The field at `p`, where roomyIndexReach bytes from `p` may be read.
 inline roomyIndex readRoomyIndex(const char* const p) {
     using namespace eightBytes;
@@ -92,3 +71,5 @@ inline roomyIndex readRoomyIndex(const char* const p) {
         digitDetail::valueOfEight(values << (8 * ((8 - result.digits) & 7))));
     return result;
 }
+
+}  // namespace portableScan

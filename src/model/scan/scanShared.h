@@ -1,0 +1,82 @@
+// scanShared: what the two sets of byte scans have in common, the portable
+// ones (scan/portable/) and SSE2's (scan/sse2/): the results they give, how
+// far each reads, and the helpers both use. A build puts one of the two
+// folders on the include path, and its scan.h names it `scan`; the tests
+// and fuzz targets include both folders' kernels.h and hold each function to
+// its namesake and to a plain byte loop.
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+
+#include "../whiteSpace.h"
+
+// markLineStarts looks at this many bytes from `p`, and reads one more.
+constexpr std::ptrdiff_t lineStartMarksBytes = 32;
+
+struct lineStartMarks {
+    std::uint32_t feeds;  // bit i: byte i is a line feed
+    // Bit i: a line starting at byte i may be a record. It may not when its
+    // first byte is a line feed (the line is empty), or when its first byte
+    // is no white space and either it is no "v" or "f" or the byte after it
+    // is no white space either: its first field is then no "v" or "f".
+    // Every other byte below '!' counts as white space here, which only
+    // sends more lines the whole way.
+    std::uint32_t mayBeRecord;
+};
+
+// The number is significand * 10^-fractionDigits, read as sixteen digits:
+// "12.5" is 1250000000000000 * 10^-14. Scaled so, every number of this shape
+// is valued by the same steps, whatever its length. The significand comes
+// in two parts, high * 10^8 + low, each within what a signed 32-bit number
+// holds: the portable reading gives the two halves of eight digits, while
+// SSE2's may leave a digit of `high` in `low`.
+struct shortDecimal {
+    std::uint32_t high;       // below 10^8
+    std::uint32_t low;        // below 10^9
+    unsigned fractionDigits;  // 9 to 16
+    const char* stop;         // just past the number; null for another shape
+};
+
+// The usual vertex reference of a polygon, "123//123" and the like: up to
+// seven digits of the index, and the end of its field.
+struct shortIndex {
+    std::uint32_t value;  // the index, below 10^7
+    const char*
+        fieldEnd;  // the white space after the field, or the line's end; null for another field
+};
+
+// Where the field at `p` ends, given the first byte below '!' in its
+// sixteen bytes (`end` when none, or when that is past the line): the white
+// space there or the line's end; null for a field longer than sixteen bytes
+// or one with another control character inside.
+inline const char* shortFieldEnd(const char* const p, const char* const firstControl,
+                                 const char* const end) {
+    if (firstControl >= end) return end - p > 16 ? nullptr : end;
+    return isWhiteSpace(static_cast<unsigned char>(*firstControl)) ? firstControl : nullptr;
+}
+
+// How many bytes from a field's start readRoomyIndex reads.
+constexpr std::ptrdiff_t roomyIndexReach = 32;
+
+struct roomyIndex {
+    std::uint32_t value;   // the index, where `digits` is 1 to 7
+    unsigned digits;       // how many of the first eight bytes are digits, from the first
+    unsigned fieldLength;  // bytes before the first one below '!', roomyIndexReach when none
+};
+
+// spaceBits and nearSpaceBits mark the spaces among this many bytes.
+constexpr std::ptrdiff_t spaceBitsBytes = 48;
+constexpr std::ptrdiff_t nearSpaceBitsBytes = 32;
+
+// The place of the lowest bit set in `bits`, which is not zero. A 32-bit
+// program has no instruction for 64 bits and would call a library function
+// for it: there it takes one half at a time.
+inline unsigned lowestBit(std::uint64_t bits) {
+    if (sizeof(void*) >= 8) return static_cast<unsigned>(std::countr_zero(bits));
+    const auto low = static_cast<std::uint32_t>(bits);
+    return low != 0 ? static_cast<unsigned>(std::countr_zero(low))
+                    : 32 + static_cast<unsigned>(
+                               std::countr_zero(static_cast<std::uint32_t>(bits >> 32)));
+}

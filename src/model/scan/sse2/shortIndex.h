@@ -1,0 +1,57 @@
+// shortIndex: the usual vertex reference of a polygon, "123//123" and the
+// like, read from the sixteen (or, with room, 32) bytes where it starts in
+// SSE2 registers.
+#pragma once
+
+#include <emmintrin.h>
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+
+#include "../scanShared.h"
+#include "sixteenBytes.h"
+
+namespace sse2Scan {
+
+// As portableScan::readShortIndex: up to seven digits of a vertex index,
+// and the end of its field within sixteen bytes.
+inline shortIndex readShortIndex(const char* const begin, const char* const p,
+                                 const char* const end) {
+    using namespace sse2Detail;
+    shortIndex result{0, nullptr};
+    __m128i bytes;
+    if (!loadSixteen(begin, p, end, bytes)) return result;
+    const unsigned length = firstSet(~digitMask(bytes) & 0xFFFFu);
+    if (length == 0 || length > 7) return result;
+    // Zeros past the end are marked; no mark means a field of sixteen bytes
+    // or more, which the test below refuses unless the line ends there.
+    const unsigned controls = controlMask(bytes);
+    const char* const fieldEnd =
+        shortFieldEnd(p, controls != 0 ? p + std::countr_zero(controls) : end, end);
+    if (fieldEnd == nullptr) return result;
+    // The digits moved up to the end of the first eight bytes: zeros before
+    // them, as leading zeros of an eight-digit number.
+    const __m128i values = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
+    result.value = valueOfFirstEight(
+        _mm_sll_epi64(values, _mm_cvtsi32_si128(8 * (8 - static_cast<int>(length)))));
+    result.fieldEnd = fieldEnd;
+    return result;
+}
+
+// As portableScan::readRoomyIndex: the field at `p` from the 32 bytes there.
+inline roomyIndex readRoomyIndex(const char* const p) {
+    using namespace sse2Detail;
+    static_assert(roomyIndexReach == 32);
+    const __m128i first = loadUnaligned(p);
+    const __m128i values = _mm_sub_epi8(first, _mm_set1_epi8('0'));
+    roomyIndex result;
+    result.digits = static_cast<unsigned>(std::countr_zero(~digitMask(first) | 0x100u));
+    result.fieldLength = static_cast<unsigned>(
+        std::countr_zero(controlMask(first) | controlMask(loadUnaligned(p + 16)) << 16));
+    result.value = valueOfFirstEight(
+        _mm_sll_epi64(values, _mm_cvtsi32_si128(8 * static_cast<int>((8 - result.digits) & 7))));
+    return result;
+}
+
+}  // namespace sse2Scan

@@ -1,5 +1,7 @@
 // platform: what the console front end needs from the operating system, and
-// the only place where Windows and POSIX differ.
+// the only place where Windows and POSIX differ. Each of its three pieces,
+// the model file, the output and the pause, is a pair of files:
+// modelFile_, output_ and pause_, each with _posix.cpp and _windows.cpp.
 //
 // The model file's bytes arrive unchanged, but for one rule of Windows' text
 // mode, kept there: the first byte 0x1A (Ctrl-Z) ends the file, and nothing

@@ -1,24 +1,24 @@
-// platform_posix: the platform layer of platform.h on POSIX: the model file
-// read in place through mapped windows where it can be, standard output and
-// standard error. The pause is pause_posix.cpp.
-
-#include "platform.h"
-
-#include "blockSizes.h"
+// modelFile_posix: the model file on POSIX, read in place through mapped
+// windows where it is a regular file, and by read() where it is anything
+// else (a FIFO, a device). A file that shrinks while mapped ends the
+// reading where it shrank, not the process: the lost-page handler here
+// maps zeros over the lost page. The pause (pause_posix.cpp) takes SIGBUS
+// for its wait only after the last window is unmapped, and gives this
+// handler back when it ends.
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "blockSizes.h"
+#include "platform.h"
 
 struct modelFile {
     int descriptor;
@@ -136,68 +136,4 @@ bool modelFileShrank() { return shrank != 0; }
 void closeModelFile(modelFile* file) {
     close(file->descriptor);
     delete file;
-}
-
-bool prepareStandardOutput() {
-    // Neither a closed pipe nor a file-size limit (ulimit -f) may end the
-    // process unasked: the write fails instead (EPIPE, EFBIG), and the run
-    // ends as on a full disk.
-    std::signal(SIGPIPE, SIG_IGN);
-    std::signal(SIGXFSZ, SIG_IGN);
-    return isatty(STDOUT_FILENO) == 1;
-}
-
-namespace {
-
-int writeError = 0;  // errno of the last failed write
-
-// Writes all of `data` to `descriptor`, waiting where it is non-blocking
-// and full for now.
-writeOutcome writeAll(int descriptor, const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t written = write(descriptor, data, size);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            if (errno == EAGAIN || errno == EWOULDBLOCK) {
-                pollfd ready{descriptor, POLLOUT, 0};
-                if (poll(&ready, 1, -1) >= 0 || errno == EINTR) continue;
-            }
-            writeError = errno;
-            return errno == EPIPE ? writeOutcome::readerGone : writeOutcome::failed;
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return writeOutcome::written;
-}
-
-}  // namespace
-
-writeOutcome writeStandardOutput(const char* data, std::size_t size) {
-    return writeAll(STDOUT_FILENO, data, size);
-}
-
-std::string_view writeFailureReason() {
-    switch (writeError) {
-        case ENOSPC: return "brak miejsca na dysku";
-#ifdef EDQUOT
-        case EDQUOT: return "przekroczony przydzial miejsca na dysku";
-#endif
-        case EFBIG: return "plik raportu jest za duzy";
-        case EIO: return "blad wejscia-wyjscia";
-        case EBADF: return "standardowe wyjscie jest zamkniete";
-        case EACCES:
-        case EPERM: return "brak uprawnien do zapisu";
-        case EROFS: return "system plikow tylko do odczytu";
-        default: {
-            static char other[40];
-            const int length = std::snprintf(other, sizeof other, "blad zapisu nr %d", writeError);
-            return std::string_view(other, length > 0 ? static_cast<std::size_t>(length) : 0);
-        }
-    }
-}
-
-void writeStandardError(std::string_view line) {
-    writeAll(STDERR_FILENO, line.data(), line.size());
-    writeAll(STDERR_FILENO, "\n", 1);
 }

@@ -1,7 +1,6 @@
-// platform_windows: standard output and standard error on Windows, written
+// output_windows: standard output and standard error on Windows, written
 // with WriteFile as they are (the text holds its own CRLF), never through
-// the C runtime's translation. The model file is in modelFile_windows.cpp,
-// the pause in pause_windows.cpp.
+// the C runtime's translation.
 
 #include "platform.h"
 

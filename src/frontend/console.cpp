@@ -15,7 +15,7 @@ console openConsole() {
     console out;
     if (prepareStandardOutput()) {
         out.terminal = true;
-        out.flushAt = 1;  // the first report starts the clock
+        out.nextLook = 1;  // the first report starts the clock
     }
     // Room for a full block and a few long reports beyond it. Without it the
     // run still works, growing the buffer as reports come.
@@ -34,7 +34,7 @@ bool flushConsole(console& out) {
     }
     if (out.terminal) {
         out.timing = false;
-        out.flushAt = 1;
+        out.nextLook = 1;
     }
     return out.outcome == writeOutcome::written;
 }
@@ -48,7 +48,7 @@ bool serveConsole(console& out) {
     } else if (now - out.oldest >= terminalDelay) {
         return flushConsole(out);
     }
-    out.flushAt = out.pending.size + terminalCheckStep;
+    out.nextLook = out.pending.size + terminalCheckStep;
     return true;
 }
 

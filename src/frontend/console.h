@@ -7,7 +7,17 @@
 // oldest report has waited about 30 ms, whichever comes first: to a person
 // the reports still appear as they are made. All of it is out before the
 // pause. The first write that fails ends the output: nothing more is
-// written, and the run is to end (`outcome` says how).
+// written, and the run is to end (outcomeOf says how).
+//
+// What the caller owes, so that the 30 ms hold:
+// - every report line goes into reportsOf(out), whole, and flushIfDue
+//   follows each line (one comparison in the usual case);
+// - flushIfLate follows the end of every read block and mapped window,
+//   where a long stretch without a report may have left one waiting;
+// - flushBeforeRead comes before every read that may wait (a pipe, a
+//   device), so that the reports so far are on a terminal meanwhile;
+// - flushConsole ends the reports, before the last line and the pause.
+// Each answers false once a write has failed; the caller then stops.
 #pragma once
 
 #include <chrono>
@@ -20,9 +30,10 @@
 
 struct console {
     outputBuffer pending;  // whole lines only
-    // The pending size at which flushIfDue acts: a block to a file or a
-    // pipe; on a terminal, the next look at the clock.
-    std::size_t flushAt = outputBlockSize;
+    // The pending size at which flushIfDue next looks whether a block is
+    // due: a whole block to a file or a pipe; on a terminal, some reports
+    // on, for a look at the clock too.
+    std::size_t nextLook = outputBlockSize;
     bool terminal = false;
     bool timing = false;  // on a terminal: reports are pending since `oldest`
     std::chrono::steady_clock::time_point oldest;
@@ -31,19 +42,31 @@ struct console {
 
 console openConsole();
 
+// Where the report lines go.
+inline outputBuffer& reportsOf(console& out) { return out.pending; }
+
+// written until a write fails, then how it failed.
+inline writeOutcome outcomeOf(const console& out) { return out.outcome; }
+
 // Writes what is pending; false once a write has failed.
 bool flushConsole(console& out);
 
-// flushIfDue when pending has reached flushAt.
+// flushIfDue's look, once pending has reached nextLook.
 bool serveConsole(console& out);
 
-// After each line: one comparison in the usual case. False once a write
-// has failed.
-inline bool flushIfDue(console& out) { return out.pending.size < out.flushAt || serveConsole(out); }
+// After each report line: one comparison in the usual case.
+inline bool flushIfDue(console& out) {
+    return out.pending.size < out.nextLook || serveConsole(out);
+}
 
 // Where a read block or a mapped window ends: on a terminal, writes the
 // reports that have waited their time even while no new report comes.
 bool flushIfLate(console& out);
+
+// Before a read that may wait: on a terminal, what is pending goes out now.
+inline bool flushBeforeRead(console& out) {
+    return out.terminal ? flushConsole(out) : out.outcome == writeOutcome::written;
+}
 
 // Writes what is pending, then `text` and a line break. Allocates nothing,
 // so it still works once memory has run out. False once a write has failed.

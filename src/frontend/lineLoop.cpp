@@ -69,7 +69,7 @@ std::size_t checkBlock(std::string_view bytes, std::size_t scanned, face& polygo
                 line = searched = feed + 1;
                 continue;
             }
-            if (const char* const feed = checkFaceLine(line, end, polygon, out.pending)) {
+            if (const char* const feed = checkFaceLine(line, end, polygon, reportsOf(out))) {
                 line = searched = feed + 1;
                 if (!flushIfDue(out)) break;
                 continue;
@@ -84,7 +84,7 @@ std::size_t checkBlock(std::string_view bytes, std::size_t scanned, face& polygo
         const char* const feed = scan::findLineFeed(searched, end);
         if (feed == nullptr) break;
         checkLine(std::string_view(line, static_cast<std::size_t>(feed - line)), polygon,
-                  out.pending);
+                  reportsOf(out));
         line = searched = feed + 1;
         if (!flushIfDue(out)) break;  // the output is lost: nothing more to do
     }
@@ -113,8 +113,8 @@ bool checkMappedModel(modelFile* file, face& polygon, console& out) {
         // Bytes lost to a shrinking file read as zeros: no line is taken
         // from them, and the file ends there.
         const bool lost = modelFileShrank();
-        if (last && !lost && lineStart < text.size() && out.outcome == writeOutcome::written) {
-            checkLine(text.substr(lineStart), polygon, out.pending);
+        if (last && !lost && lineStart < text.size() && outcomeOf(out) == writeOutcome::written) {
+            checkLine(text.substr(lineStart), polygon, reportsOf(out));
         }
         unmapModelFile(bytes);
         if (last || lost || !flushIfLate(out)) return true;
@@ -135,16 +135,15 @@ void checkReadModel(modelFile* file, face& polygon, console& out) {
     std::vector<char> buffer(modelFilePieces(file).block);
     std::size_t filled = 0;  // bytes of the buffer holding file data
     for (;;) {
-        // A pipe or a device may keep the next read waiting for long: on a
-        // terminal, the reports so far are on the screen before it.
-        if (out.terminal && !flushConsole(out)) return;
+        // A pipe or a device may keep the next read waiting for long.
+        if (!flushBeforeRead(out)) return;
         const std::size_t got = readModelFile(file, buffer.data() + filled, buffer.size() - filled);
         if (got == 0) break;
         const std::size_t scanned = filled;  // the unfinished line, searched before
         filled += got;
         const std::size_t lineStart =
             checkBlock(std::string_view(buffer.data(), filled), scanned, polygon, out);
-        if (out.outcome != writeOutcome::written) return;
+        if (outcomeOf(out) != writeOutcome::written) return;
         // Keep the unfinished line at the front and read more after it.
         std::memmove(buffer.data(), buffer.data() + lineStart, filled - lineStart);
         filled -= lineStart;
@@ -153,7 +152,7 @@ void checkReadModel(modelFile* file, face& polygon, console& out) {
             buffer.resize(buffer.size() * 2);
         }
     }
-    if (filled > 0) checkLine(std::string_view(buffer.data(), filled), polygon, out.pending);
+    if (filled > 0) checkLine(std::string_view(buffer.data(), filled), polygon, reportsOf(out));
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ inline void checkLine(std::string_view line, face& polygon, outputBuffer& report
 enum class checkEnd {
     finished,     // every line of the file, every report written
     outOfMemory,  // memory ran out first; every report written is a whole line
-    outputLost,   // a write failed (console.outcome says how); reading stopped
+    outputLost,   // a write failed (outcomeOf says how); reading stopped
 };
 
 // Reads the whole file and reports every polygon record on `out`. A read

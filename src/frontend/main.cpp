@@ -18,7 +18,7 @@ namespace {
 // pipe. Any other failure (a full disk) is no success: one line on standard
 // error says why, without the pause, and the status is 1.
 int endRun(console& out, std::string_view lastLine) {
-    const writeOutcome outcome = printLine(out, lastLine) ? pauseConsole() : out.outcome;
+    const writeOutcome outcome = printLine(out, lastLine) ? pauseConsole() : outcomeOf(out);
     if (outcome != writeOutcome::failed) return 0;
     constexpr std::string_view failure = "Nie mozna zapisac raportu: ";
     const std::string_view reason = writeFailureReason();

@@ -1,10 +1,12 @@
 #include "runProgram.h"
 
 #include <windows.h>
+#include <tlhelp32.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cwchar>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -71,6 +73,27 @@ bool takeAvailable(HANDLE readEnd, std::string& text) {
     return true;
 }
 
+// The test's environment block, but for the variables of `changes`' names,
+// which hold its values instead. Names are compared as Windows compares
+// them, without regard to case.
+std::wstring environmentWith(const environmentChanges& changes) {
+    std::wstring block;
+    wchar_t* const own = GetEnvironmentStringsW();
+    for (const wchar_t* entry = own; *entry != L'\0'; entry += std::wcslen(entry) + 1) {
+        // A name may start with '=' (the "=C:" of a drive's folder).
+        const std::wstring variable(entry);
+        const std::wstring name = variable.substr(0, variable.find(L'=', 1));
+        const bool changed = std::any_of(changes.begin(), changes.end(), [&](const auto& change) {
+            return CompareStringOrdinal(name.c_str(), -1, widen(change.first).c_str(), -1, TRUE) ==
+                   CSTR_EQUAL;
+        });
+        if (!changed) block += variable + L'\0';
+    }
+    FreeEnvironmentStringsW(own);
+    for (const auto& [name, value] : changes) block += widen(name) + L'=' + widen(value) + L'\0';
+    return block + L'\0';
+}
+
 }  // namespace
 
 HANDLE openInheritable(const std::wstring& path, DWORD access, DWORD creation) {
@@ -95,7 +118,7 @@ void makePipe(testPipe& pipe, inheritedEnd inherited) {
 
 void startProgram(startedProgram& started, const std::string& program,
                   const std::vector<std::string>& arguments, HANDLE input, HANDLE output,
-                  HANDLE error) {
+                  HANDLE error, const environmentChanges& changes) {
     const std::wstring application = widen(program);
     std::wstring commandLine;
     appendQuoted(commandLine, application);
@@ -113,9 +136,13 @@ void startProgram(startedProgram& started, const std::string& program,
     startup.hStdInput = input;
     startup.hStdOutput = output;
     startup.hStdError = error;
+    std::wstring environment;
+    if (!changes.empty()) environment = environmentWith(changes);
     PROCESS_INFORMATION process{};
     if (!CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                        CREATE_SUSPENDED, nullptr, nullptr, &startup, &process)) {
+                        CREATE_SUSPENDED | CREATE_UNICODE_ENVIRONMENT,
+                        changes.empty() ? nullptr : environment.data(), nullptr, &startup,
+                        &process)) {
         throw std::runtime_error("cannot run " + program);
     }
     started.process.handle = process.hProcess;
@@ -208,6 +235,33 @@ bool writeModel(modelPipe& pipe, const std::string& bytes) {
         at += done;
     }
     return true;
+}
+
+namespace {
+
+// The processes that `parent` started and that still run.
+std::vector<DWORD> childrenOf(DWORD parent) {
+    std::vector<DWORD> children;
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return children;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more;
+         more = Process32NextW(snapshot, &entry)) {
+        if (entry.th32ParentProcessID == parent) children.push_back(entry.th32ProcessID);
+    }
+    CloseHandle(snapshot);
+    return children;
+}
+
+}  // namespace
+
+bool endEarlyInterpreter(const startedProgram& started) {
+    const std::vector<DWORD> children = childrenOf(GetProcessId(started.process.handle));
+    if (children.size() != 1) return false;
+    ownedHandle interpreter(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, children[0]));
+    return interpreter.handle != nullptr && TerminateProcess(interpreter.handle, 1) &&
+           WaitForSingleObject(interpreter.handle, hangLimit) == WAIT_OBJECT_0;
 }
 
 programRun runProgram(const std::string& program, const std::vector<std::string>& arguments) {

@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 struct ownedHandle {
@@ -43,11 +44,15 @@ struct startedProgram {
     ownedHandle job;
 };
 
-// Starts `program` with `arguments` on these standard handles. Throws when
-// it cannot be started.
+// Variables (name, value) that a started program's environment holds in
+// place of the test's own ones of those names, whatever their case.
+using environmentChanges = std::vector<std::pair<std::string, std::string>>;
+
+// Starts `program` with `arguments` on these standard handles, in the test's
+// environment but for `changes`. Throws when it cannot be started.
 void startProgram(startedProgram& started, const std::string& program,
                   const std::vector<std::string>& arguments, HANDLE input, HANDLE output,
-                  HANDLE error);
+                  HANDLE error, const environmentChanges& changes = {});
 
 struct finishedRun {
     std::string output;  // what came through the output pipe, when there was one
@@ -65,6 +70,12 @@ finishedRun finishProgram(startedProgram& started, HANDLE outputRead, HANDLE err
 // Long enough for any run on a loaded machine, short enough that a hang
 // fails its test well within CTest's own limit.
 constexpr DWORD hangLimit = 60000;
+
+// Ends the command interpreter that objcheck starts with the run for its
+// pause, while the run still checks: the line that starts the pause can then
+// not be given, and the pause is started at the end. False when there was no
+// one interpreter to end.
+bool endEarlyInterpreter(const startedProgram& started);
 
 // A named pipe that a started program opens by its path, as its model file,
 // and the test writes.

@@ -171,11 +171,11 @@ TEST(console, ReportsAppearWhileTheModelIsStillBeingRead) {
 // Starts the program with input and output on the console and its model
 // coming through a pipe that stays open, and waits until its first report
 // is on the screen: the run is then checking.
-void startShowingFirstReport(const testConsole& console, modelPipe& model,
-                             startedProgram& started) {
+void startShowingFirstReport(const testConsole& console, modelPipe& model, startedProgram& started,
+                             const environmentChanges& changes = {}) {
     makeModelPipe(model);
     startProgram(started, OBJCHECK_PATH, {model.path}, console.input.handle, console.output.handle,
-                 console.output.handle);
+                 console.output.handle, changes);
     ASSERT_TRUE(waitForReader(model));
     ASSERT_TRUE(writeModel(model, "v 0 0 0\nf 1\n"));
     ASSERT_TRUE(waitForScreen(console, "Wielokat #1"));
@@ -196,6 +196,29 @@ TEST(console, KeysTypedWhileCheckingDoNotAnswerThePause) {
     // The pause waits: the keys before it were dropped.
     EXPECT_EQ(WaitForSingleObject(started.process.handle, 1000), static_cast<DWORD>(WAIT_TIMEOUT))
         << "a key typed before the pause answered it";
+    typeKeys(console, L"x");
+    const finishedRun run = finishProgram(started, nullptr, nullptr, hangLimit);
+    EXPECT_TRUE(run.ended) << "a key typed at the pause did not answer it";
+    EXPECT_EQ(run.exitStatus, 0);
+}
+
+TEST(console, LatePauseWaitsForAKeyWhateverTheEnvironmentNames) {
+    // The interpreter started with the run ends before it has the line, so
+    // the pause is started at the end, where COMSPEC names no interpreter at
+    // all: the system's own still pauses, and waits for a key.
+    testConsole console;
+    if (!openTestConsole(console)) GTEST_SKIP() << noConsole;
+    clearConsole(console);
+    const std::string missing = temporaryFolder() + "\\missing.exe";
+    modelPipe model;
+    startedProgram started;
+    ASSERT_NO_FATAL_FAILURE(
+        startShowingFirstReport(console, model, started, {{"COMSPEC", missing}}));
+    ASSERT_TRUE(endEarlyInterpreter(started)) << "no interpreter waited for the pause";
+    model.server.close();
+    ASSERT_TRUE(waitForScreen(console, promptWords())) << "no pause";
+    EXPECT_EQ(WaitForSingleObject(started.process.handle, 1000), static_cast<DWORD>(WAIT_TIMEOUT))
+        << "the pause did not wait for a key";
     typeKeys(console, L"x");
     const finishedRun run = finishProgram(started, nullptr, nullptr, hangLimit);
     EXPECT_TRUE(run.ended) << "a key typed at the pause did not answer it";

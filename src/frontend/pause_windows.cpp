@@ -7,10 +7,13 @@
 // standard input and output it shares with the run. A run that ends without
 // giving that line (output that cannot be written, a crash, a kill) closes
 // the pipe, and the interpreter ends without a pause. Where the early start
-// fails, the interpreter is started at the end instead.
+// fails, or the interpreter ends before it has the line, the same interpreter
+// is started at the end instead.
+//
+// The interpreter, not this process, writes the prompt, so its failure is
+// found out afterwards: on a file on a disk it has not moved the position.
 
 #include <cstdio>
-#include <cstdlib>
 
 #include <windows.h>
 
@@ -33,10 +36,6 @@ bool consoleCanAnswer() {
            GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode);
 }
 
-// The pause the late way, when the interpreter started with the run is not
-// there to take the line.
-void pauseNow() { std::system(pauseWaits ? "pause" : "pause <NUL"); }
-
 // A copy of a standard handle that a started program inherits, whatever the
 // original's flag; null where there is none to copy.
 HANDLE inheritableCopy(DWORD which) {
@@ -54,12 +53,26 @@ void closeIfAny(HANDLE handle) {
     if (handle != nullptr && handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
 }
 
-// Starts the interpreter on `commandLine`, sharing the run's standard input
-// and output. Its standard error is NUL: nothing of the pause goes there,
-// and a pipe that is already gone when it looks for it (a run that ended
-// without a pause before the interpreter had started) is no message for
-// the user.
-bool startInterpreter(const wchar_t* program, wchar_t* commandLine) {
+// Starts the system's own interpreter on `command`, which ends in its pause,
+// sharing the run's standard input and output; null when it cannot be
+// started. Not whatever a folder or COMSPEC holds, and without AutoRun
+// commands (/d): the interpreter runs beside the check, and their text would
+// land among the reports. Its standard error is NUL: nothing of the pause
+// goes there, and a pipe that is already gone when it looks for it (a run
+// that ended without a pause before the interpreter had started) is no
+// message for the user.
+HANDLE startInterpreter(const wchar_t* command) {
+    wchar_t system[MAX_PATH];
+    const UINT length = GetSystemDirectoryW(system, MAX_PATH);
+    wchar_t program[MAX_PATH + 16];
+    wchar_t commandLine[2 * MAX_PATH + 160];
+    if (length == 0 || length >= MAX_PATH ||
+        std::swprintf(program, sizeof program / sizeof program[0], L"%ls\\cmd.exe", system) < 0 ||
+        std::swprintf(commandLine, sizeof commandLine / sizeof commandLine[0],
+                      L"\"%ls\" /d /s /c \"%ls%ls\"", program, command,
+                      pauseWaits ? L"" : L" <NUL") < 0) {
+        return nullptr;
+    }
     SECURITY_ATTRIBUTES inherited{};
     inherited.nLength = sizeof inherited;
     inherited.bInheritHandle = TRUE;
@@ -76,10 +89,33 @@ bool startInterpreter(const wchar_t* program, wchar_t* commandLine) {
     closeIfAny(startup.hStdInput);
     closeIfAny(startup.hStdOutput);
     closeIfAny(startup.hStdError);
-    if (!started) return false;
+    if (!started) return nullptr;
     CloseHandle(process.hThread);
-    interpreter = process.hProcess;
+    return process.hProcess;
+}
+
+// The pause the late way, when the interpreter started with the run is not
+// there to take the line; false when no interpreter could be started.
+bool pauseNow() {
+    const HANDLE late = startInterpreter(L"pause");
+    if (late == nullptr) return false;
+    WaitForSingleObject(late, INFINITE);
+    CloseHandle(late);
     return true;
+}
+
+// Where standard output is a file on a disk, its position, which the
+// interpreter's prompt moves: its handle is a copy of this one, sharing the
+// position. -1 anywhere else (a console, a pipe, NUL), where nothing tells
+// whether the prompt went out.
+long long outputPosition() {
+    const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+    LARGE_INTEGER position{};
+    if (GetFileType(output) != FILE_TYPE_DISK ||
+        !SetFilePointerEx(output, LARGE_INTEGER{}, &position, FILE_CURRENT)) {
+        return -1;
+    }
+    return position.QuadPart;
 }
 
 // Whether the interpreter has opened its end of the pipe, waiting for it if
@@ -141,23 +177,16 @@ void preparePause() {
         word = nullptr;
         return;
     }
-    // The system's own interpreter, not whatever a folder or COMSPEC holds.
-    // No AutoRun commands (/d): the interpreter runs beside the check, and
-    // their text would land among the reports. The variable is emptied
-    // first, so that one in the environment is not taken for the line.
-    wchar_t system[MAX_PATH];
-    const UINT length = GetSystemDirectoryW(system, MAX_PATH);
-    wchar_t program[MAX_PATH + 16];
-    wchar_t commandLine[2 * MAX_PATH + 160];
-    const bool started =
-        length != 0 && length < MAX_PATH &&
-        std::swprintf(program, sizeof program / sizeof program[0], L"%ls\\cmd.exe", system) > 0 &&
-        std::swprintf(commandLine, sizeof commandLine / sizeof commandLine[0],
-                      L"\"%ls\" /d /s /c \"set \"objcheckPause=\"& set /p \"objcheckPause=\"<%ls"
-                      L"& if defined objcheckPause pause%ls\"",
-                      program, pipeName, pauseWaits ? L"" : L" <NUL") > 0 &&
-        startInterpreter(program, commandLine);
-    if (!started) {
+    // The variable is emptied first, so that one in the environment is not
+    // taken for the line.
+    wchar_t command[160];
+    if (std::swprintf(command, sizeof command / sizeof command[0],
+                      L"set \"objcheckPause=\"& set /p \"objcheckPause=\"<%ls"
+                      L"& if defined objcheckPause pause",
+                      pipeName) > 0) {
+        interpreter = startInterpreter(command);
+    }
+    if (interpreter == nullptr) {
         CloseHandle(word);
         word = nullptr;
     }
@@ -166,17 +195,23 @@ void preparePause() {
 writeOutcome pauseConsole() {
     // Keys typed while the model was being checked were not meant for it.
     if (pauseWaits) FlushConsoleInputBuffer(GetStdHandle(STD_INPUT_HANDLE));
-    if (interpreter == nullptr) {
-        pauseNow();
-        return writeOutcome::written;
+    const long long before = outputPosition();
+    bool paused = false;
+    if (interpreter != nullptr) {
+        paused = giveLine();
+        CloseHandle(word);
+        word = nullptr;
+        // Without the line it ends without a pause, which is then started late.
+        WaitForSingleObject(interpreter, INFINITE);
+        CloseHandle(interpreter);
+        interpreter = nullptr;
     }
-    const bool given = giveLine();
-    CloseHandle(word);
-    word = nullptr;
-    // Without the line it ends without a pause, which is then started late.
-    WaitForSingleObject(interpreter, INFINITE);
-    CloseHandle(interpreter);
-    interpreter = nullptr;
-    if (!given) pauseNow();
-    return writeOutcome::written;
+    // With no interpreter at all the run ends without a pause: every report
+    // is out, and no write of the output has failed.
+    if (!paused && !pauseNow()) return writeOutcome::written;
+    if (before < 0 || outputPosition() != before) return writeOutcome::written;
+    // The prompt did not go out. The line break that would have ended it
+    // goes in its place: where the output takes no more, it fails as the
+    // prompt did, and tells why.
+    return writeStandardOutput(outputLineBreak.data(), outputLineBreak.size());
 }

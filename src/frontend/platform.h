@@ -107,5 +107,6 @@ void preparePause();
 // one key press. Where the prompt could not be written, returns that
 // outcome at once. On Windows the interpreter writes it, and only a file on
 // a disk shows afterwards that it did not; where no interpreter can be
-// started at all, the run ends without a pause, and the outcome is written.
+// started at all, the run ends without a pause, as `written`: every report
+// is out.
 writeOutcome pauseConsole();

@@ -38,8 +38,8 @@ volatile std::sig_atomic_t modesChanged = 0;
 volatile std::sig_atomic_t waiting = 0;       // the terminal is to be held
 volatile std::sig_atomic_t terminalLost = 0;  // continued outside the foreground
 
-// Only from the handlers or with SIGTTOU blocked, so that it works even
-// after a shell has put the process in the background.
+// Only from the handlers or with SIGTTOU blocked (jobControlBlocked), so
+// that it works even after a shell has put the process in the background.
 void restoreModes() {
     if (modesChanged) {
         tcsetattr(STDIN_FILENO, TCSANOW, &savedModes);
@@ -181,9 +181,68 @@ bool promptCanBeAnswered() {
     struct stat output;
     return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1 &&
            fstat(STDIN_FILENO, &input) == 0 && fstat(STDOUT_FILENO, &output) == 0 &&
-           input.st_rdev == output.st_rdev && tcgetpgrp(STDIN_FILENO) == getpgrp() &&
-           tcgetattr(STDIN_FILENO, &savedModes) == 0;
+           input.st_rdev == output.st_rdev && tcgetpgrp(STDIN_FILENO) == getpgrp();
 }
+
+// The terminal's modes as the pause finds them, and those of the wait: one
+// key at a time, as it comes. False when they cannot be read.
+bool readTerminalModes() {
+    if (tcgetattr(STDIN_FILENO, &savedModes) != 0) return false;
+    waitingModes = savedModes;
+    // Ctrl-C, Ctrl-Z, Ctrl-S and the like are keys like any other here.
+    waitingModes.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ISIG | IEXTEN));
+    waitingModes.c_iflag &= static_cast<tcflag_t>(~IXON);
+    waitingModes.c_cc[VMIN] = 0;
+    waitingModes.c_cc[VTIME] = 0;
+    return true;
+}
+
+// The steps of the wait, each undone by its end in the reverse order of
+// their making, as the declarations in pauseConsole keep it:
+// - stopping and continuing blocked (but inside pselect), so that the
+//   terminal modes are only ever changed from the handlers or with SIGTTOU
+//   blocked, which works even after a shell has put the process in the
+//   background;
+// - the signals that end or stop the process taken, so that they give the
+//   terminal back first. SIGBUS among them replaces the lost-page handler of
+//   modelFile_posix.cpp for the wait: the last mapped window is unmapped by
+//   then, and the handler comes back when the wait ends;
+// - the terminal held in the modes of the wait.
+struct jobControlBlocked {
+    sigset_t unblocked;  // the mask as it was, which pselect waits with
+    jobControlBlocked() {
+        sigset_t jobControl;
+        sigemptyset(&jobControl);
+        for (const int number : stoppingSignals) sigaddset(&jobControl, number);
+        sigaddset(&jobControl, SIGCONT);
+        sigprocmask(SIG_BLOCK, &jobControl, &unblocked);
+    }
+    ~jobControlBlocked() { sigprocmask(SIG_SETMASK, &unblocked, nullptr); }
+    jobControlBlocked(const jobControlBlocked&) = delete;
+    jobControlBlocked& operator=(const jobControlBlocked&) = delete;
+};
+
+struct signalsTaken {
+    signalsTaken() { takeSignals(); }
+    ~signalsTaken() { giveSignalsBack(); }
+    signalsTaken(const signalsTaken&) = delete;
+    signalsTaken& operator=(const signalsTaken&) = delete;
+};
+
+struct terminalHeld {
+    bool held;  // false when the process is no longer in the foreground
+    terminalHeld() {
+        terminalLost = 0;
+        waiting = 1;
+        held = takeTerminal();
+    }
+    ~terminalHeld() {
+        waiting = 0;
+        restoreModes();
+    }
+    terminalHeld(const terminalHeld&) = delete;
+    terminalHeld& operator=(const terminalHeld&) = delete;
+};
 
 // Stopping and continuing are handled only inside pselect, where
 // `unblocked` lets them through: never between a look at terminalLost and
@@ -228,32 +287,17 @@ void discardRestOfKey() {
 void preparePause() {}
 
 writeOutcome pauseConsole() {
-    if (!promptCanBeAnswered()) {
-        const writeOutcome prompt = writeStandardOutput(pausePrompt, sizeof pausePrompt - 1);
-        return prompt == writeOutcome::written ? writeStandardOutput("\n", 1) : prompt;
+    writeOutcome prompt;
+    if (!promptCanBeAnswered() || !readTerminalModes()) {
+        prompt = writeStandardOutput(pausePrompt, sizeof pausePrompt - 1);
+    } else {
+        const jobControlBlocked blocked;
+        const signalsTaken taken;
+        const terminalHeld terminal;
+        prompt = writeStandardOutput(pausePrompt, sizeof pausePrompt - 1);
+        if (terminal.held && prompt == writeOutcome::written && waitForKey(blocked.unblocked)) {
+            discardRestOfKey();
+        }
     }
-    waitingModes = savedModes;
-    // Ctrl-C, Ctrl-Z, Ctrl-S and the like are keys like any other here.
-    waitingModes.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ISIG | IEXTEN));
-    waitingModes.c_iflag &= static_cast<tcflag_t>(~IXON);
-    waitingModes.c_cc[VMIN] = 0;
-    waitingModes.c_cc[VTIME] = 0;
-
-    sigset_t jobControl;
-    sigset_t unblocked;  // the mask as it was
-    sigemptyset(&jobControl);
-    for (const int number : stoppingSignals) sigaddset(&jobControl, number);
-    sigaddset(&jobControl, SIGCONT);
-    sigprocmask(SIG_BLOCK, &jobControl, &unblocked);
-    terminalLost = 0;
-    takeSignals();
-    waiting = 1;
-    const bool held = takeTerminal();
-    const writeOutcome prompt = writeStandardOutput(pausePrompt, sizeof pausePrompt - 1);
-    if (held && prompt == writeOutcome::written && waitForKey(unblocked)) discardRestOfKey();
-    waiting = 0;
-    restoreModes();
-    giveSignalsBack();
-    sigprocmask(SIG_SETMASK, &unblocked, nullptr);
     return prompt == writeOutcome::written ? writeStandardOutput("\n", 1) : prompt;
 }

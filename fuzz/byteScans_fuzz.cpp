@@ -51,13 +51,13 @@ void compareFrom(const char* begin, const char* p, const char* end) {
     if (end - p >= spaceBitsBytes && sse2Scan::spaceBits(p) != portableScan::spaceBits(p)) {
         differ("spaceBits", static_cast<std::size_t>(p - begin));
     }
-    if (end - p >= roomyIndexReach) {
-        const roomyIndex vectorRoomy = sse2Scan::readRoomyIndex(p);
-        const roomyIndex portableRoomy = portableScan::readRoomyIndex(p);
-        if (vectorRoomy.digits != portableRoomy.digits ||
-            vectorRoomy.fieldLength != portableRoomy.fieldLength ||
-            (vectorRoomy.digits - 1 < 7 && vectorRoomy.value != portableRoomy.value)) {
-            differ("readRoomyIndex", static_cast<std::size_t>(p - begin));
+    if (end - p >= indexUnboundedReach) {
+        const unboundedIndex vectorUnbounded = sse2Scan::readIndexUnbounded(p);
+        const unboundedIndex portableUnbounded = portableScan::readIndexUnbounded(p);
+        if (vectorUnbounded.digits != portableUnbounded.digits ||
+            vectorUnbounded.fieldLength != portableUnbounded.fieldLength ||
+            (vectorUnbounded.digits - 1 < 7 && vectorUnbounded.value != portableUnbounded.value)) {
+            differ("readIndexUnbounded", static_cast<std::size_t>(p - begin));
         }
     }
     if (end - p > lineStartMarksBytes) {

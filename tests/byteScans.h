@@ -125,29 +125,28 @@ inline shortIndex plainShortIndex(const char* p, const char* end) {
     return shortIndex{value, p + fieldEnd};
 }
 
-// The field at `p` the way readRoomyIndex takes it, from roomyIndexReach
+// The field at `p` the way readIndexUnbounded takes it, from indexUnboundedReach
 // bytes: the digits among the first eight, their value where there are one
 // to seven, and the bytes before the first one below '!'.
-inline roomyIndex plainRoomyIndex(const char* p) {
-    roomyIndex result{0, 0, 0};
+inline unboundedIndex plainUnboundedIndex(const char* p) {
+    unboundedIndex result{0, 0, 0};
     while (result.digits < 8 && plainIsDigit(static_cast<unsigned char>(p[result.digits]))) {
         result.value = result.value * 10 + static_cast<std::uint32_t>(p[result.digits++] - '0');
     }
-    while (
-        result
-            .fieldLength<roomyIndexReach&& static_cast<unsigned char>(p[result.fieldLength])> ' ') {
+    while (result.fieldLength<indexUnboundedReach&& static_cast<unsigned char>(
+               p[result.fieldLength])> ' ') {
         ++result.fieldLength;
     }
     return result;
 }
 
-// readRoomyIndex reads a fixed number of bytes: every byte value in every
+// readIndexUnbounded reads a fixed number of bytes: every byte value in every
 // one of them, in an allocation of exactly that many, against a plain loop.
 template <typename reader>
-void expectRoomyIndexLikeByteLoop(const char* helper, reader readRoomyIndex) {
+void expectUnboundedIndexLikeByteLoop(const char* helper, reader readIndexUnbounded) {
     for (const char* background : {"1234567//1234567 12 3", "12//7 1/2/3 4\t5\r\n", "8"}) {
         SCOPED_TRACE(background);
-        const std::size_t length = roomyIndexReach;
+        const std::size_t length = indexUnboundedReach;
         const std::unique_ptr<char[]> buffer(new char[length]);
         char* const begin = buffer.get();
         const std::size_t backgroundLength = std::string_view(background).size();
@@ -159,8 +158,8 @@ void expectRoomyIndexLikeByteLoop(const char* helper, reader readRoomyIndex) {
                 const char kept = begin[at];
                 for (unsigned value = 0; value < 256; ++value) {
                     begin[at] = static_cast<char>(value);
-                    const roomyIndex expected = plainRoomyIndex(begin);
-                    const roomyIndex read = readRoomyIndex(begin);
+                    const unboundedIndex expected = plainUnboundedIndex(begin);
+                    const unboundedIndex read = readIndexUnbounded(begin);
                     const bool valued = expected.digits >= 1 && expected.digits <= 7;
                     if (read.digits != expected.digits ||
                         read.fieldLength != expected.fieldLength ||

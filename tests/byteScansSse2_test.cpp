@@ -130,8 +130,8 @@ TEST(sse2Scan, ReadShortIndexTakesOnlyTheUsualField) {
     expectShortIndexLikeByteLoop("sse2Scan::readShortIndex", sse2Scan::readShortIndex);
 }
 
-TEST(sse2Scan, ReadRoomyIndexFindsTheDigitsAndTheFieldEnd) {
-    expectRoomyIndexLikeByteLoop("sse2Scan::readRoomyIndex", sse2Scan::readRoomyIndex);
+TEST(sse2Scan, ReadIndexUnboundedFindsTheDigitsAndTheFieldEnd) {
+    expectUnboundedIndexLikeByteLoop("sse2Scan::readIndexUnbounded", sse2Scan::readIndexUnbounded);
 }
 
 TEST(sse2Scan, FindWhiteSpaceStopsAtTheFirstWhiteSpaceByte) {

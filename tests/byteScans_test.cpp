@@ -240,8 +240,8 @@ TEST(shortIndex, ReadShortIndexTakesOnlyTheUsualField) {
     expectShortIndexLikeByteLoop("portableScan::readShortIndex", portableScan::readShortIndex);
 }
 
-TEST(shortIndex, ReadRoomyIndexFindsTheDigitsAndTheFieldEnd) {
-    expectRoomyIndexLikeByteLoop("portableScan::readRoomyIndex", portableScan::readRoomyIndex);
+TEST(shortIndex, ReadIndexUnboundedFindsTheDigitsAndTheFieldEnd) {
+    expectUnboundedIndexLikeByteLoop("portableScan::readIndexUnbounded", portableScan::readIndexUnbounded);
 }
 
 TEST(lineReader, FindWhiteSpaceStopsAtTheFirstWhiteSpaceByte) {

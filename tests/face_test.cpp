@@ -140,44 +140,43 @@ TEST(checkFace, ReportNumberCarriesIntoNewDigits) {
 
 struct faceLine {
     const char* text;
-    bool usual;  // the one-pass check must take it where the bytes are there
 };
 
 // After "v 0 0 0" three times, a malformed record 4 and a fifth vertex.
 const faceLine faceLines[] = {
-    {"f 1//1 2//2 3//3\n", true},
-    {"f 1 2 3\r\n", true},
-    {"f 5/1/1 3/x 1abc\n", true},
-    {"f -1 -3 -5 +3\n", true},
-    {"f -1 -2\n", false},  // the malformed record, counted back
-    {"f 0000005 1\n", true},
-    {"f 1/22222222222222222222222222222\n", true},  // the field end in its 31st byte
-    {"f 1/222222222222222222222222222222\n", false},
-    {"f 4\n", false},  // the malformed record
-    {"f 6\n", false},  // past the last record
-    {"f 0\n", false},
-    {"f -0\n", false},
-    {"f -6\n", false},
-    {"f 12345678\n", false},
-    {"f 1 2 \n", false},
-    {"f 1  2\n", false},
-    {"f  1\n", false},
-    {"f 1\t2\n", false},
-    {"f 1\r2\n", false},
-    {"f 1\r\r\n", false},
-    {"f 1\r", false},
-    {"f 1 x 3\n", false},
-    {"f 1 --2\n", false},
-    {"f 1\x01 2\n", false},
-    {"f \n", false},
-    {"f 1 2 3", false},
+    {"f 1//1 2//2 3//3\n"},
+    {"f 1 2 3\r\n"},
+    {"f 5/1/1 3/x 1abc\n"},
+    {"f -1 -3 -5 +3\n"},
+    {"f -1 -2\n"},  // the malformed record, counted back
+    {"f 0000005 1\n"},
+    {"f 1/22222222222222222222222222222\n"},  // the field end in its 31st byte
+    {"f 1/222222222222222222222222222222\n"},
+    {"f 4\n"},  // the malformed record
+    {"f 6\n"},  // past the last record
+    {"f 0\n"},
+    {"f -0\n"},
+    {"f -6\n"},
+    {"f 12345678\n"},
+    {"f 1 2 \n"},
+    {"f 1  2\n"},
+    {"f  1\n"},
+    {"f 1\t2\n"},
+    {"f 1\r2\n"},
+    {"f 1\r\r\n"},
+    {"f 1\r"},
+    {"f 1 x 3\n"},
+    {"f 1 --2\n"},
+    {"f 1\x01 2\n"},
+    {"f \n"},
+    {"f 1 2 3"},
 };
 
-// The one-pass check of a polygon line gives the report that the line by
-// line check gives, and finds the same line feed, wherever the bytes given
-// to it end: the usual records are taken by it where their bytes are
-// there, every other line is handed on.
-TEST(checkFaceLine, ReportsAsTheLineByLineCheck) {
+// The fast check of a polygon line gives the report that the general
+// check, line by line, gives, and finds the same line feed, wherever the
+// bytes given to it end: the usual records are taken by it where their
+// bytes are there, every other line is handed on.
+TEST(checkFace, UnboundedCheckReportsAsTheGeneralOne) {
     const char vertexLines[] = "v 0 0 0\nv 0 0 0\nv 0 0 0\nv x\nv 0 0 0\n";
     const std::string_view followers[] = {"", "\n", "f 1 2 3\n", "7", std::string_view("\0", 1)};
     for (const faceLine& c : faceLines) {
@@ -197,7 +196,7 @@ TEST(checkFaceLine, ReportsAsTheLineByLineCheck) {
                 outputBuffer report;
                 const char* const begin = bytes.data();
                 const char* const feed =
-                    checkFaceLine(begin, begin + bytes.size(), polygon, report);
+                    checkFaceUnbounded(begin, begin + bytes.size(), polygon, report);
                 if (feedAt == std::string::npos) {
                     EXPECT_EQ(feed, nullptr);
                     EXPECT_EQ(textOf(report), "");
@@ -205,13 +204,6 @@ TEST(checkFaceLine, ReportsAsTheLineByLineCheck) {
                 }
                 EXPECT_EQ(feed, begin + feedAt);
                 EXPECT_EQ(textOf(report), expected);
-                if (c.usual && room >= 40) {
-                    checkDocument(vertexLines);
-                    outputBuffer quick;
-                    EXPECT_EQ(checkUsualFace(begin, begin + bytes.size(), polygon, quick),
-                              begin + feedAt);
-                    EXPECT_EQ(textOf(quick), textOf(report));
-                }
             }
         }
     }

@@ -143,55 +143,67 @@ TEST(lineReader, FloatOfAMillionDigits) {
     EXPECT_EQ(value, 0.0f);
 }
 
-// The quick reading with no test of the line's end, of the number after
-// one space, gives what the bounded one gives from that space: the same
-// value and the same stop, or the same refusal, whatever follows the number
-// within its reach.
-TEST(lineReader, RoomyShortFloatReadsAsTheBoundedOne) {
-    const char* const numbers[] = {
-        "1.5",
-        "-1.5",
-        "-0.000001",
-        "7",
-        "1234567",
-        "12345678",
-        "1234567.1234567",
-        "1234567.12345678",
-        "0.12345678901234",
-        "0.123456789012345",
-        "1.",
-        ".5",
-        "1.5e3",
-        "1E3",
-        "--1",
-        "+1",
-        " 1",
-        "12.5.3",
-        "1,5",
-        "3\r",
-        "99999999.9",
-        "9.999999999999999",
-        "16777217",
-        "-",
-        "",
-        "\t1.5",
+// The fast reading with no test of the line's end, of the number after one
+// space, gives what the general reading gives from that space: the same
+// value and the same end, whatever follows the number within its reach, or
+// refuses. It refuses none of the usual shapes.
+TEST(lineReader, UnboundedFloatReadsAsTheGeneralOne) {
+    struct numberCase {
+        const char* text;
+        bool usual;  // taken by the fast reading, whatever follows
+    };
+    const numberCase numbers[] = {
+        {"1.5", true},
+        {"-1.5", true},
+        {"-0.000001", true},
+        {"7", true},
+        {"1234567", true},
+        {"12345678", false},
+        {"1234567.1234567", true},
+        {"1234567.12345678", false},
+        {"0.12345678901234", false},  // sixteen bytes with the point
+        {"0.1234567890123", true},
+        {"0.123456789012345", false},
+        {"1.", true},
+        {".5", true},
+        {"1.5e3", false},
+        {"1E3", false},
+        {"--1", false},
+        {"+1", false},
+        {" 1", false},
+        {"12.5.3", true},
+        {"1,5", true},
+        {"3\r", true},
+        {"99999999.9", false},
+        {"9.999999999999999", false},
+        {"16777217", false},
+        {"-", false},
+        {"", false},
+        {"\t1.5", false},
     };
     const std::string_view followers[] = {
         "", " ", "\n", "7", "e", "E", ".", "-", std::string_view("\0", 1), "\xff"};
-    for (const char* number : numbers) {
+    for (const numberCase& number : numbers) {
         for (const std::string_view follower : followers) {
             std::string line = " ";
-            line.append(number).append(follower);
-            line.resize(1 + roomyShortFloatReach + 8, '8');
+            line.append(number.text).append(follower);
+            line.resize(1 + floatUnboundedReach + 8, '8');
             SCOPED_TRACE(testing::PrintToString(line));
             const char* const begin = line.data();
-            float bounded = -123.0f;
-            float roomy = -123.0f;
-            const char* const boundedStop =
-                readShortFloat(begin, begin, begin + line.size(), bounded);
-            const char* const roomyStop = readRoomyShortFloat(begin + 1, roomy);
-            EXPECT_EQ(roomyStop, boundedStop);
-            EXPECT_EQ(bitsOf(roomy), bitsOf(bounded));
+            float general = -123.0f;
+            float fast = -123.0f;
+            lineReader reader = makeLineReader(line);
+            const bool read = readFloat(reader, general);
+            const char* const fastStop = readFloatUnbounded(begin + 1, fast);
+            // Where a space or a line feed ends it, that is; any other
+            // follower, or the padding, may lengthen the number.
+            if (number.usual && (follower == " " || follower == "\n")) {
+                EXPECT_NE(fastStop, nullptr);
+            }
+            if (fastStop == nullptr) continue;
+            ASSERT_TRUE(read);
+            EXPECT_EQ(fastStop, begin + reader.position);
+            EXPECT_EQ(bitsOf(fast), bitsOf(general));
         }
     }
 }

@@ -49,31 +49,36 @@ const vertexLine vertexLines[] = {
     {"v                                                          1 2 3\n", false},
 };
 
-// Whatever a quick reading takes, it takes as the one-by-one reading does:
-// the same three values and the same end. The usual records are taken.
-TEST(vertex, RoomyReadingTakesWhatTheBoundedReadingTakes) {
+// Whatever the fast reading takes, it takes as the general reading, three
+// coordinates one by one, does: the same three values and the same end. The
+// usual records are taken.
+TEST(vertex, UnboundedReadingTakesWhatTheGeneralReadingTakes) {
     const std::string_view followers[] = {"",  " ", "\n",        "7",
                                           "-", "e", "v 1 2 3\n", std::string_view("\0", 1)};
     for (const vertexLine& c : vertexLines) {
         for (const std::string_view follower : followers) {
             std::string line(c.text);
             line.append(follower);
-            if (line.size() < roomyVertexReach) line.resize(roomyVertexReach, '8');
+            if (line.size() < vertexUnboundedReach) line.resize(vertexUnboundedReach, '8');
             SCOPED_TRACE(testing::PrintToString(line));
             const char* const begin = line.data();
-            vertex bounded{-1.0f, -1.0f, -1.0f};
-            vertex roomy{-2.0f, -2.0f, -2.0f};
-            const char* const boundedEnd =
-                readShortVertex(begin, begin + 1, begin + line.size(), bounded);
-            const char* const roomyEnd = readRoomyVertex(begin, roomy);
+            vertex general{-1.0f, -1.0f, -1.0f};
+            vertex fast{-2.0f, -2.0f, -2.0f};
+            lineReader reader = makeLineReader(line);
+            reader.position = 1;
+            readFloat(reader, general.x);
+            readFloat(reader, general.y);
+            const bool read = readFloat(reader, general.z);
+            const char* const fastEnd = readVertexUnbounded(begin, fast);
             if (c.usual) {
-                EXPECT_NE(roomyEnd, nullptr);
+                EXPECT_NE(fastEnd, nullptr);
             }
-            if (roomyEnd == nullptr) continue;
-            EXPECT_EQ(roomyEnd, boundedEnd);
-            EXPECT_EQ(bitsOf(roomy.x), bitsOf(bounded.x));
-            EXPECT_EQ(bitsOf(roomy.y), bitsOf(bounded.y));
-            EXPECT_EQ(bitsOf(roomy.z), bitsOf(bounded.z));
+            if (fastEnd == nullptr) continue;
+            ASSERT_TRUE(read);
+            EXPECT_EQ(fastEnd, begin + reader.position);
+            EXPECT_EQ(bitsOf(fast.x), bitsOf(general.x));
+            EXPECT_EQ(bitsOf(fast.y), bitsOf(general.y));
+            EXPECT_EQ(bitsOf(fast.z), bitsOf(general.z));
         }
     }
 }

@@ -15,6 +15,15 @@
 #include "console.h"
 #include "platform.h"
 
+// Which lines are records, in one place: a line whose first field is
+// exactly "v" is a vertex record, exactly "f" a polygon record; every other
+// line is none. checkLine below decides it for any line. The quick tests of
+// readVertexLine and checkFaceLine ("v " or "f " and more) and the byte
+// scans' marks of the lines that may be records (markLineStarts) are this
+// same rule on a line's first two bytes. The quick tests are written out
+// where they are made: as a call, however inline, the compiler takes the
+// record after them for a rare one and reads it slower.
+
 // Handles one line (without its line feed), appending a report line to
 // `report` for a polygon record.
 inline void checkLine(std::string_view line, face& polygon, outputBuffer& report) {
@@ -40,6 +49,43 @@ inline void checkLine(std::string_view line, face& polygon, outputBuffer& report
     } else if (keyword == 'f') {
         checkFace(reader, polygon, report);
     }
+}
+
+// The vertex record that a line starting at `line` holds, if it starts
+// with "v ", read from bytes that may run on past the line up to `end`: the
+// usual record by readVertexUnbounded before its line feed is searched for,
+// which then nearly always is the next byte; any other, and one too near
+// `end`, by readVertex once its line feed is found. Returns the line feed,
+// with the record numbered and kept; or null, with nothing changed, when the
+// line does not start with "v " or has no line feed before `end`, so that
+// the caller hands over the whole line once it has it.
+inline const char* readVertexLine(const char* const line, const char* const end) {
+    if (end - line <= 2 || line[0] != 'v' || line[1] != ' ') return nullptr;
+    vertex record;
+    const char* const stop =
+        end - line >= vertexUnboundedReach ? readVertexUnbounded(line, record) : nullptr;
+    const char* const from = stop != nullptr ? stop : line;
+    const char* const feed = from != end && *from == '\n' ? from : scan::findLineFeed(from, end);
+    if (feed == nullptr) return nullptr;
+    if (stop != nullptr) {
+        addVertex(vertices, record);
+    } else {
+        lineReader whole =
+            makeLineReader(std::string_view(line, static_cast<std::size_t>(feed - line)));
+        whole.position = 1;
+        readVertex(whole);
+    }
+    return feed;
+}
+
+// The polygon record that a line starting at `line` holds, if it starts
+// with "f ", checked by checkFaceUnbounded in bytes up to `end`: the line
+// feed that ends it, with its report made; or null, with nothing changed,
+// when the line does not start with "f " or has no line feed before `end`.
+inline const char* checkFaceLine(const char* const line, const char* const end, face& polygon,
+                                 outputBuffer& report) {
+    if (end - line <= 2 || line[0] != 'f' || line[1] != ' ') return nullptr;
+    return checkFaceUnbounded(line, end, polygon, report);
 }
 
 enum class checkEnd {

@@ -1,4 +1,9 @@
-#include "exactFloat.h"
+// exactFloat: the reading of any number, however many digits or however
+// large its exponent, correctly rounded to a float: readFloat on bytes
+// (lineReader.h). The slow way, kept apart from the usual shape, which
+// lineReader.h reads inline, so that the common case stays small.
+
+#include "lineReader.h"
 
 #include "digits.h"
 #include "plainDecimal.h"
@@ -49,7 +54,7 @@ const char* readPlainDecimal(const char* const start, const char* const end, flo
 
 // The significand is kept to nineteen digits, which decides every case
 // from_chars is then asked to round.
-const char* readFloatExactly(const char* const start, const char* const end, float& value) {
+const char* readFloat(const char* const start, const char* const end, float& value) {
     if (const char* const plainEnd = readPlainDecimal(start, end, value)) return plainEnd;
     const char* p = start;
 

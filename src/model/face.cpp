@@ -135,15 +135,16 @@ const char* checkOtherFace(const char* const line, const char* const available, 
     return feed;
 }
 
-// checkUsualFace, and with `handOn` checkFaceAt, which hands every other
-// line on from where the usual check gives up: a call, as a last step, that
-// needs nothing kept. Called first and tested after, the usual check would
-// cost each polygon line its register saves twice.
-template <bool handOn>
-const char* checkFaceFrom(const char* const line, const char* const available, face& polygon,
-                          outputBuffer& report) {
+}  // namespace
+
+// Every other line is handed on from where the usual check gives up: a
+// call, as a last step, that needs nothing kept. Called first and tested
+// after, the usual check would cost each polygon line its register saves
+// twice.
+const char* checkFaceUnbounded(const char* const line, const char* const available, face& polygon,
+                               outputBuffer& report) {
     const auto other = [&]() -> const char* {
-        return handOn ? checkOtherFace(line, available, polygon, report) : nullptr;
+        return checkOtherFace(line, available, polygon, report);
     };
     polygon.indices.clear();
     const vertexNumber defined = vertexCount(vertices);
@@ -151,12 +152,12 @@ const char* checkFaceFrom(const char* const line, const char* const available, f
     const bool anyMalformed = !vertices.malformed.empty();
     const char* p = line + 2;
     for (;;) {
-        if (available - p <= 1 + roomyIndexReach) return other();  // a sign, then the digits
+        if (available - p <= 1 + indexUnboundedReach) return other();  // a sign, then the digits
         const char sign = *p;
         const bool negative = sign == '-';
         p += negative || sign == '+';
-        const roomyIndex index = scan::readRoomyIndex(p);
-        if (index.digits - 1 >= 7 || index.fieldLength == roomyIndexReach) return other();
+        const unboundedIndex index = scan::readIndexUnbounded(p);
+        if (index.digits - 1 >= 7 || index.fieldLength == indexUnboundedReach) return other();
         // A relative index beyond the first record wraps to a number above
         // every record's: no test of its own.
         const vertexNumber number = negative ? defined + 1 - index.value : index.value;
@@ -177,16 +178,4 @@ const char* checkFaceFrom(const char* const line, const char* const available, f
         ++faceNumber;
         return feed;
     }
-}
-
-}  // namespace
-
-const char* checkUsualFace(const char* const line, const char* const available, face& polygon,
-                           outputBuffer& report) {
-    return checkFaceFrom<false>(line, available, polygon, report);
-}
-
-const char* checkFaceAt(const char* const line, const char* const available, face& polygon,
-                        outputBuffer& report) {
-    return checkFaceFrom<true>(line, available, polygon, report);
 }

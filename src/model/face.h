@@ -1,6 +1,7 @@
 // face: the check of one polygon record.
 //
-// Each field after the "f" is one vertex reference. It must begin with the
+// What a reference is, for every reading of it here and in face.cpp: each
+// field after the "f" is one vertex reference. It must begin with the
 // vertex index, an optional sign and one or more decimal digits; the rest of
 // the field (texture and normal indices) is not examined. A field that does
 // not begin that way ends the polygon. "-n" refers to the n-th most recent
@@ -35,41 +36,25 @@ extern reportText faceReports;
 void startModel(std::string_view lineBreak = "\n");
 
 // Checks the references after an "f" field against `vertices`, puts
-// exactly one report line at the end of `report`, and advances faceNumber.
-// `polygon` is scratch space, emptied first, so that its memory is reused
-// from line to line. Throws std::bad_alloc, with `report` and faceNumber
-// unchanged, when memory runs out.
+// exactly one report line at the end of `report`, and advances faceNumber:
+// the general check of a polygon record, bounded by its line. `polygon` is
+// scratch space, emptied first, so that its memory is reused from line to
+// line. Throws std::bad_alloc, with `report` and faceNumber unchanged, when
+// memory runs out.
 void checkFace(lineReader& reader, face& polygon, outputBuffer& report);
 
-// The polygon record that a line starting at `line` holds, if it starts
-// with "f ", checked in bytes that may run on past the line up to
-// `available`: the usual record is read before its line feed is searched
-// for, which then is where its last field ends. Returns the line feed that
-// ends the line, with its report put at the end of `report`; or null, with
-// nothing changed, when the line does not start with "f " or has no line
-// feed before `available`, so that the caller hands over the whole line
-// once it has it. Throws std::bad_alloc as checkFace does. Inline for the
-// test of "f ", which every line that is no vertex record goes through.
-const char* checkFaceLine(const char* line, const char* available, face& polygon,
-                          outputBuffer& report);
-
-// checkFaceLine for a line that starts with "f ".
-const char* checkFaceAt(const char* line, const char* available, face& polygon,
-                        outputBuffer& report);
-
-inline const char* checkFaceLine(const char* const line, const char* const available, face& polygon,
-                                 outputBuffer& report) {
-    if (available - line <= 2 || line[0] != 'f' || line[1] != ' ') return nullptr;
-    return checkFaceAt(line, available, polygon, report);
-}
-
-// The usual polygon record at `line`, which starts with "f ", checked in
-// one pass over its bytes: fields of an optional sign, one to seven digits
+// The fast check of the polygon record at `line`, which starts with "f ",
+// before its line feed is known, in one pass over its bytes.
+// REQUIRES: every byte from `line` to `available` is readable.
+// Takes the usual record, fields of an optional sign, one to seven digits
 // and no control character, one space apart, the last ending the line at
-// "\n" or "\r\n", every index naming a vertex defined. Where each field
-// starts, its sign and roomyIndexReach bytes and one more must be there
-// before `available`; the line feed is then found as the last field's end.
-// Returns the line feed, with the report made; or null for any other line,
-// with nothing changed but `polygon`, so that checkFace decides it.
-const char* checkUsualFace(const char* line, const char* available, face& polygon,
-                           outputBuffer& report);
+// "\n" or "\r\n", every index naming a vertex defined, where each field's
+// sign and indexUnboundedReach bytes and one more lie before `available`:
+// the line feed is then found as the last field's end. Every other line it
+// hands to checkFace once its line feed is found. Either way it puts the
+// report checkFace puts and returns the line feed; or null, with nothing
+// changed but `polygon`, when the line has no line feed before `available`.
+// Throws std::bad_alloc as checkFace does. Held to checkFace by
+// checkFace.UnboundedCheckReportsAsTheGeneralOne.
+const char* checkFaceUnbounded(const char* line, const char* available, face& polygon,
+                               outputBuffer& report);

@@ -1,7 +1,5 @@
 #include "lineReader.h"
 
-#include "exactFloat.h"
-
 namespace {
 
 const char* skipWhiteSpace(const char* p, const char* end) {
@@ -27,11 +25,11 @@ bool readToken(lineReader& reader, std::string_view& field) {
     return true;
 }
 
-bool readFloatGenerally(lineReader& reader, float& value) {
+bool lineReaderDetail::readFloatGenerally(lineReader& reader, float& value) {
     const char* const begin = reader.text.data();
     const char* const end = begin + reader.text.size();
     const char* const start = skipWhiteSpace(begin + reader.position, end);
-    const char* const numberEnd = readFloatExactly(start, end, value);
+    const char* const numberEnd = readFloat(start, end, value);
     if (numberEnd == nullptr) {
         reader.failed = true;
         return false;

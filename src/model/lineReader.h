@@ -39,17 +39,26 @@ bool readToken(lineReader& reader, std::string_view& field);
 // optional exponent ("e" or "E", optional sign, digits) once a digit has been
 // seen. Characters after the number stay for the next read. The value is the
 // nearest 32-bit float; a magnitude beyond the largest finite float fails,
-// one below the smallest becomes a subnormal or zero and succeeds.
-// Inline, with only the usual shape read here and every other left to
-// readFloatGenerally.
-bool readFloat(lineReader& reader, float& value);
+// one below the smallest becomes a subnormal or zero and succeeds. The
+// general reading of a coordinate, bounded by its line. Inline, with only
+// the usual shape read here.
+inline bool readFloat(lineReader& reader, float& value);
 
-// Any number, the way readFloat reads it, from the reader's position on.
-bool readFloatGenerally(lineReader& reader, float& value);
+// The same reading of the number at `start` (its sign, if any, included),
+// bounded by `end`: where it ends, or null when there is no number there or
+// it overflows (exactFloat.cpp).
+const char* readFloat(const char* start, const char* end, float& value);
 
-// The usual coordinate at `p`, after one optional space: where it ends, or
-// null when it has another shape, which the general reading then decides.
-// Coordinates are nearly always one space apart.
+// How many bytes from its start readFloatUnbounded may read: the sign and
+// the sixteen bytes of the number.
+constexpr std::ptrdiff_t floatUnboundedReach = 17;
+
+namespace lineReaderDetail {
+
+// The usual coordinate at `p`, after one optional space, within the line
+// from `begin` to `end`: where it ends, or null when it has another shape,
+// which the general reading then decides. Coordinates are nearly always one
+// space apart.
 inline const char* readShortFloat(const char* const begin, const char* p, const char* const end,
                                   float& value) {
     p += p != end && *p == ' ';
@@ -63,18 +72,24 @@ inline const char* readShortFloat(const char* const begin, const char* p, const 
     return quick.stop;
 }
 
-// How many bytes from its start readRoomyShortFloat may read: the sign and
-// the sixteen bytes of the number.
-constexpr std::ptrdiff_t roomyShortFloatReach = 17;
+// readFloat for a number readShortFloat did not take.
+bool readFloatGenerally(lineReader& reader, float& value);
 
-// As readShortFloat on the space before `p`, where the roomyShortFloatReach
-// bytes from `p` are known to be readable: then no test asks where the
-// bytes end. The number's sixteen bytes are read as a line of their own,
-// which gives what any longer line gives: the usual shape ends within them.
-// With `endsAtSpace`, the caller keeps the number only where it ends right
-// at a space, and the test of an exponent after it is left out.
+}  // namespace lineReaderDetail
+
+// The fast reading of the usual coordinate at `p`, after its space: an
+// optional minus, then up to seven digits and fifteen bytes with the point
+// ("-123.456789"), or up to seven digits alone.
+// REQUIRES: floatUnboundedReach bytes from `p` are readable.
+// Gives what readFloat gives from the space before `p`, value and end, or
+// refuses (null) every other shape, which readFloat then decides. Held to
+// readFloat by lineReader.UnboundedFloatReadsAsTheGeneralOne.
+// The number's sixteen bytes are read as a line of their own, which gives
+// what any longer line gives: the usual shape ends within them. With
+// `endsAtSpace`, the caller keeps the number only where it ends right at a
+// space, and the test of an exponent after it is left out.
 template <bool endsAtSpace = false>
-inline const char* readRoomyShortFloat(const char* p, float& value) {
+inline const char* readFloatUnbounded(const char* p, float& value) {
     const bool negative = *p == '-';
     p += negative;
     const shortDecimal quick = scan::readShortDecimal<endsAtSpace>(p, p, p + 16);
@@ -89,9 +104,10 @@ inline bool readFloat(lineReader& reader, float& value) {
     if (reader.failed) return false;
     const char* const begin = reader.text.data();
     const char* const end = begin + reader.text.size();
-    if (const char* const stop = readShortFloat(begin, begin + reader.position, end, value)) {
+    if (const char* const stop =
+            lineReaderDetail::readShortFloat(begin, begin + reader.position, end, value)) {
         reader.position = static_cast<std::size_t>(stop - begin);
         return true;
     }
-    return readFloatGenerally(reader, value);
+    return lineReaderDetail::readFloatGenerally(reader, value);
 }

@@ -14,7 +14,7 @@ void addChunk(vertexList& list) {
     list.limit = list.next + vertexChunkSize;
 }
 
-void readVertexGenerally(lineReader& reader) {
+void vertexDetail::readVertexGenerally(lineReader& reader) {
     vertex record{};
     // A failed read leaves the reader failed, so the last result speaks for
     // all three.

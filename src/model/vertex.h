@@ -72,37 +72,56 @@ inline void addVertex(vertexList& list, const vertex& record) {
     ++list.total;
 }
 
-// The three coordinates of the usual shape, one after another from `p`:
-// where the third ends, or null when any is of another shape. Every byte
-// from `begin` to `end` may be read, and they may run on past the line: the
-// coordinates hold no white space but the one space before each, so they
-// never reach past a line feed.
+namespace vertexDetail {
+
+// The three coordinates of the usual shape, one after another from `p`
+// within the line from `begin` to `end`: where the third ends, or null when
+// any is of another shape, which readVertexGenerally then reads.
 inline const char* readShortVertex(const char* const begin, const char* p, const char* const end,
                                    vertex& record) {
-    p = readShortFloat(begin, p, end, record.x);
-    if (p != nullptr) p = readShortFloat(begin, p, end, record.y);
-    if (p != nullptr) p = readShortFloat(begin, p, end, record.z);
+    p = lineReaderDetail::readShortFloat(begin, p, end, record.x);
+    if (p != nullptr) p = lineReaderDetail::readShortFloat(begin, p, end, record.y);
+    if (p != nullptr) p = lineReaderDetail::readShortFloat(begin, p, end, record.z);
     return p;
 }
 
-// How many bytes from a line's start readRoomyVertex may read: the bytes
-// searched for spaces, and a coordinate after the last of them.
-constexpr std::ptrdiff_t roomyVertexReach = spaceBitsBytes + roomyShortFloatReach;
+// readVertex for a record whose coordinates readShortVertex did not take:
+// three readFloat.
+void readVertexGenerally(lineReader& reader);
 
-// As readShortVertex from the "v " at `line`, for the usual record, where
-// roomyVertexReach bytes from it are known to be readable, as they are
-// everywhere but near the end of a block; null for any other record, which
-// the general reading then decides. The coordinates are taken to start
-// after the first three spaces, and are read side by side, none waiting for
-// the end of the one before; the reading holds only if each of the first
-// two ends right at the next space, where the one-by-one reading would have
-// found the next. A space is no exponent letter, so those two are read
-// without that test; the third, which may end at anything, keeps it.
-inline const char* readRoomyVertex(const char* const line, vertex& record) {
+}  // namespace vertexDetail
+
+// Reads the three coordinates after a "v" field and numbers the record:
+// the general reading of a vertex record, bounded by its line. Whatever
+// follows the third coordinate is not read. Prints nothing. Throws
+// std::bad_alloc when the list cannot grow. Inline for the usual record,
+// which needs no call.
+inline void readVertex(lineReader& reader);
+
+// How many bytes from a line's start readVertexUnbounded may read: the
+// bytes searched for spaces, and a coordinate after the last of them.
+constexpr std::ptrdiff_t vertexUnboundedReach = spaceBitsBytes + floatUnboundedReach;
+
+// The fast reading of the usual vertex record at `line`, which starts with
+// "v ", into `record`: where its third coordinate ends, before its line feed
+// is known.
+// REQUIRES: vertexUnboundedReach bytes from `line` are readable.
+// Takes "v " and three coordinates of readFloatUnbounded's shape one space
+// apart, and gives for them what readVertex's three coordinates give, with
+// the same end; refuses (null) every other record, which readVertex then
+// reads. Held to the general reading by
+// vertex.UnboundedReadingTakesWhatTheGeneralReadingTakes.
+//
+// The coordinates are taken to start after the first three spaces, and are
+// read side by side, none waiting for the end of the one before; the
+// reading holds only if each of the first two ends right at the next space,
+// where the one-by-one reading would have found the next. A space is no
+// exponent letter, so those two are read without that test; the third,
+// which may end at anything, keeps it.
+inline const char* readVertexUnbounded(const char* const line, vertex& record) {
     // The usual line has its second and third spaces in its first 32 bytes,
     // which one 32-bit word marks: a 32-bit program then keeps no pair of
-    // registers for them (10% fewer instructions on a vertex line there, 3%
-    // in a 64-bit one). Only long coordinates need the other 16 bytes.
+    // registers for them. Only long coordinates need the other 16 bytes.
     const std::uint32_t near = scan::nearSpaceBits(line) & ~3u;  // past "v "
     const std::uint32_t laterNear = near & (near - 1);
     const char* second;
@@ -117,55 +136,20 @@ inline const char* readRoomyVertex(const char* const line, vertex& record) {
         second = line + lowestBit(spaces);
         third = line + lowestBit(laterSpaces);
     }
-    const char* const firstEnd = readRoomyShortFloat<true>(line + 2, record.x);
-    const char* const secondEnd = readRoomyShortFloat<true>(second + 1, record.y);
-    const char* const thirdEnd = readRoomyShortFloat(third + 1, record.z);
+    const char* const firstEnd = readFloatUnbounded<true>(line + 2, record.x);
+    const char* const secondEnd = readFloatUnbounded<true>(second + 1, record.y);
+    const char* const thirdEnd = readFloatUnbounded(third + 1, record.z);
     if (firstEnd != second || secondEnd != third) return nullptr;
     return thirdEnd;
 }
 
-// readVertex for a record whose coordinates readShortVertex did not take.
-void readVertexGenerally(lineReader& reader);
-
-// Reads the three coordinates after a "v" field and numbers the record.
-// Whatever follows the third coordinate is not read. Prints nothing.
-// Throws std::bad_alloc when the list cannot grow. Inline for the usual
-// record, which needs no call.
 inline void readVertex(lineReader& reader) {
     vertex record;
     const char* const begin = reader.text.data();
-    if (!reader.failed &&
-        readShortVertex(begin, begin + reader.position, begin + reader.text.size(), record)) {
+    if (!reader.failed && vertexDetail::readShortVertex(begin, begin + reader.position,
+                                                        begin + reader.text.size(), record)) {
         addVertex(vertices, record);
     } else {
-        readVertexGenerally(reader);
+        vertexDetail::readVertexGenerally(reader);
     }
-}
-
-// The vertex record that a line starting at `line` holds, if it starts with
-// "v ", read in bytes that may run on past the line up to `available`: the
-// usual record is read before its line feed is searched for, which then
-// nearly always is the next byte. Returns the line feed that ends the line,
-// with the record numbered and kept; or null, with nothing changed, when the
-// line does not start with "v " or has no line feed before `available`,
-// so that the caller hands over the whole line once it has it.
-inline const char* readVertexLine(const char* const line, const char* const available) {
-    if (available - line <= 2 || line[0] != 'v' || line[1] != ' ') return nullptr;
-    vertex record;
-    const char* const stop = available - line >= roomyVertexReach
-                                 ? readRoomyVertex(line, record)
-                                 : readShortVertex(line, line + 1, available, record);
-    const char* const from = stop != nullptr ? stop : line;
-    const char* const feed =
-        from != available && *from == '\n' ? from : scan::findLineFeed(from, available);
-    if (feed == nullptr) return nullptr;
-    if (stop != nullptr) {
-        addVertex(vertices, record);
-    } else {
-        lineReader whole =
-            makeLineReader(std::string_view(line, static_cast<std::size_t>(feed - line)));
-        whole.position = 1;
-        readVertexGenerally(whole);
-    }
-    return feed;
 }

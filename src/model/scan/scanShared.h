@@ -57,13 +57,13 @@ inline const char* shortFieldEnd(const char* const p, const char* const firstCon
     return isWhiteSpace(static_cast<unsigned char>(*firstControl)) ? firstControl : nullptr;
 }
 
-// How many bytes from a field's start readRoomyIndex reads.
-constexpr std::ptrdiff_t roomyIndexReach = 32;
+// How many bytes from a field's start readIndexUnbounded reads.
+constexpr std::ptrdiff_t indexUnboundedReach = 32;
 
-struct roomyIndex {
+struct unboundedIndex {
     std::uint32_t value;   // the index, where `digits` is 1 to 7
     unsigned digits;       // how many of the first eight bytes are digits, from the first
-    unsigned fieldLength;  // bytes before the first one below '!', roomyIndexReach when none
+    unsigned fieldLength;  // bytes before the first one below '!', indexUnboundedReach when none
 };
 
 // spaceBits and nearSpaceBits mark the spaces among this many bytes.

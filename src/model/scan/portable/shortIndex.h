@@ -8,7 +8,7 @@
 // character inside the field. The general reading decides those. Nothing
 // outside the line is read.
 //
-// readRoomyIndex takes the same field where the bytes after it are known to
+// readIndexUnbounded takes the same field where the bytes after it are known to
 // be there, as they are everywhere but near the end of a block: then it
 // needs no line end, and finds the field's end among the next 32 bytes.
 #pragma once
@@ -50,15 +50,15 @@ inline shortIndex readShortIndex(const char* const begin, const char* const p,
     return result;
 }
 
-// The field at `p`, where roomyIndexReach bytes from `p` may be read.
-inline roomyIndex readRoomyIndex(const char* const p) {
+// The field at `p`, where indexUnboundedReach bytes from `p` may be read.
+inline unboundedIndex readIndexUnbounded(const char* const p) {
     using namespace eightBytes;
-    roomyIndex result{0, 0, roomyIndexReach};
+    unboundedIndex result{0, 0, indexUnboundedReach};
     const std::uint64_t values = load(p) ^ (everyByte * '0');
     result.digits = digitDetail::leadingDigits(values);
     // The first word with a byte below '!' holds the field's end: its first
     // mark is exact, whatever the borrows mark after it.
-    for (int word = 0; word < roomyIndexReach / 8; ++word) {
+    for (int word = 0; word < indexUnboundedReach / 8; ++word) {
         const std::uint64_t marks = markBelowExclamation(load(p + 8 * word));
         if (marks != 0) {
             result.fieldLength = 8 * static_cast<unsigned>(word) + firstMarked(marks);

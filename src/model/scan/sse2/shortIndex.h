@@ -39,13 +39,13 @@ inline shortIndex readShortIndex(const char* const begin, const char* const p,
     return result;
 }
 
-// As portableScan::readRoomyIndex: the field at `p` from the 32 bytes there.
-inline roomyIndex readRoomyIndex(const char* const p) {
+// As portableScan::readIndexUnbounded: the field at `p` from the 32 bytes there.
+inline unboundedIndex readIndexUnbounded(const char* const p) {
     using namespace sse2Detail;
-    static_assert(roomyIndexReach == 32);
+    static_assert(indexUnboundedReach == 32);
     const __m128i first = loadUnaligned(p);
     const __m128i values = _mm_sub_epi8(first, _mm_set1_epi8('0'));
-    roomyIndex result;
+    unboundedIndex result;
     result.digits = static_cast<unsigned>(std::countr_zero(~digitMask(first) | 0x100u));
     result.fieldLength = static_cast<unsigned>(
         std::countr_zero(controlMask(first) | controlMask(loadUnaligned(p + 16)) << 16));

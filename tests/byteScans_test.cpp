@@ -244,7 +244,7 @@ TEST(shortIndex, ReadIndexUnboundedFindsTheDigitsAndTheFieldEnd) {
     expectUnboundedIndexLikeByteLoop("portableScan::readIndexUnbounded", portableScan::readIndexUnbounded);
 }
 
-TEST(lineReader, FindWhiteSpaceStopsAtTheFirstWhiteSpaceByte) {
+TEST(whiteSpace, FindWhiteSpaceStopsAtTheFirstWhiteSpaceByte) {
     expectWhiteSpaceSearchLikeByteLoop("portableScan::findWhiteSpace",
                                        portableScan::findWhiteSpace);
 }

@@ -1,5 +1,5 @@
-// The quick reading of a whole vertex line, its three coordinates read side
-// by side, against the reading of one coordinate after the other.
+// The fast reading of a whole vertex line, its three coordinates read side
+// by side, against the general reading of one coordinate after the other.
 
 #include "vertex.h"
 

@@ -15,8 +15,8 @@
 namespace {
 
 // How far ahead of the line being read its bytes are asked for: about a
-// hundred lines, as long as memory takes to deliver them. Measured on mapped
-// files, where it saves 6-7% of the time; within 2-4 KiB it hardly matters.
+// hundred lines, as long as memory takes to deliver them to a mapped file's
+// reading, whose pages the processor's own prefetching does not cross.
 constexpr std::ptrdiff_t prefetchDistance = 3072;
 
 // From `line` on, the lines that are no record by their first two bytes

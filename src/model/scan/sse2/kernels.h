@@ -16,9 +16,9 @@
 
 namespace sse2Scan {
 
-// Runs of lines that are no record are passed over by markLineStarts, not
-// found one line feed at a time: 7% off the whole check of a v//vn model,
-// 11% off a v/vt/vn one, as no line waits for the end of the one before.
+// Runs of lines that are no record ("vn", "vt") are passed over by
+// markLineStarts, not found one line feed at a time: no line then waits for
+// the end of the one before.
 constexpr bool skipsLinesByMarks = true;
 
 // Asks for the cache line at `p` ahead of its use. A mapped file streams

@@ -241,7 +241,8 @@ TEST(shortIndex, ReadShortIndexTakesOnlyTheUsualField) {
 }
 
 TEST(shortIndex, ReadIndexUnboundedFindsTheDigitsAndTheFieldEnd) {
-    expectUnboundedIndexLikeByteLoop("portableScan::readIndexUnbounded", portableScan::readIndexUnbounded);
+    expectUnboundedIndexLikeByteLoop("portableScan::readIndexUnbounded",
+                                     portableScan::readIndexUnbounded);
 }
 
 TEST(whiteSpace, FindWhiteSpaceStopsAtTheFirstWhiteSpaceByte) {

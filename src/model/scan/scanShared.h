@@ -12,6 +12,17 @@
 
 #include "../whiteSpace.h"
 
+// The usual fields are read from one sixteen-byte load: a coordinate's
+// number (after its sign) and a reference's field fit in it, or take the
+// general reading.
+constexpr std::ptrdiff_t shortFieldBytes = 16;
+
+// The most digits that the usual reference's index and the usual
+// coordinate's integer part may have: seven, which one load's value keeps
+// below 10^7, so that no index overflows and every integer part leaves room
+// for a point and fraction digits in the sixteen bytes.
+constexpr unsigned shortDigitsMost = 7;
+
 // markLineStarts looks at this many bytes from `p`, and reads one more.
 constexpr std::ptrdiff_t lineStartMarksBytes = 32;
 

@@ -58,6 +58,7 @@ bool mapModelFile(modelFile* file, std::uint64_t offset, std::size_t size, mappe
 }
 void unmapModelFile(mappedBytes& bytes) { bytes = mappedBytes{}; }
 bool modelFileShrank() { return false; }
+std::uint64_t modelFileSize(modelFile* file) { return file->text->size(); }
 bool prepareStandardOutput() { return false; }
 writeOutcome writeStandardOutput(const char* data, std::size_t size) {
     outputBytes += size;

@@ -82,6 +82,8 @@ void unmapModelFile(mappedBytes& bytes) {
 
 bool modelFileShrank() { return false; }
 
+std::uint64_t modelFileSize(modelFile* file) { return file->size; }
+
 bool prepareStandardOutput() { return false; }
 
 writeOutcome writeStandardOutput(const char* data, std::size_t size) {

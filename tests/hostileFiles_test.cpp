@@ -211,6 +211,9 @@ TEST(hostileFiles, HugeFilesTakeTimeInProportionAndMemoryForTheLongestLineOnly) 
          },
          invalid(1, "1") + valid(2, 2) + valid(3, 1) + invalid(4, "1" + millionZeros), 3},
         {"million references", millionReferencesModel, invalid(1, "-4") + valid(2, 1000000), 3},
+        {"hundred-megabyte number",
+         [] { return "v 1 2 1" + std::string(100000000, '0') + "\nf -1 1\n"; }, invalid(1, "-1"),
+         1},
     };
     for (const hugeFileCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -371,6 +374,89 @@ long countLeadingReports(const std::string& output, const std::string& tail) {
 // room for a couple of million vertices, not for the four million here.
 constexpr long memoryLimitKilobytes = 32768;
 
+// Runs `command`, a shell command in which "$0" is the program, under the
+// address-space limit above, where the program starts under one; an
+// emulator or the sanitizers run it without, and expectBoundedPeak then
+// holds its peak to a bound far below what a held line would take.
+measuredRun runInBoundedMemory(const std::string& command) {
+    const bool limited = !sanitized && !memoryLimitStopsTheEmulator;
+    const std::string limit =
+        limited ? "ulimit -v " + std::to_string(memoryLimitKilobytes) + " && " : "";
+    return runMeasured({"/bin/sh", "-c", limit + command, OBJCHECK_PATH});
+}
+
+void expectBoundedPeak(const measuredRun& run) {
+    if (run.peakKilobytes < 0) return;
+    EXPECT_LT(run.peakKilobytes, run.ownKilobytes + 262144) << "kilobytes at the peak";
+}
+
+// A sparse file: `head`, then `gap` zero bytes that take no disk, then
+// `tail`.
+std::string writeSparseFile(const std::string& name, const std::string& head, off_t gap,
+                            const std::string& tail) {
+    const std::string path = writeTemporaryFile(name, head);
+    const off_t size = static_cast<off_t>(head.size()) + gap;
+    if (truncate(path.c_str(), size) != 0) throw std::runtime_error("truncate");
+    const int descriptor = open(path.c_str(), O_WRONLY | O_APPEND);
+    if (descriptor < 0 ||
+        write(descriptor, tail.data(), tail.size()) != static_cast<ssize_t>(tail.size())) {
+        throw std::runtime_error("append");
+    }
+    close(descriptor);
+    return path;
+}
+
+TEST(hostileFiles, GigabytesOfZerosBetweenRecordsPassInConstantMemory) {
+    // The zeros are one line that is no record: read in place, then through
+    // a pipe, neither holds it.
+    const std::string reports = valid(1, 1) + invalid(2, "2") + "\n" + pausePrompt;
+    const std::string path =
+        writeSparseFile("zeros.obj", "v 1 2 3\nf 1\n", off_t{3} << 30, "\nf 1 2\n");
+    const measuredRun mapped = runInBoundedMemory("exec \"$0\" " + path);
+    std::filesystem::remove(path);
+    EXPECT_EQ(mapped.output, reports);
+    EXPECT_EQ(mapped.exitStatus, 0);
+    expectBoundedPeak(mapped);
+
+    const measuredRun piped = runInBoundedMemory(
+        "{ printf 'v 1 2 3\\nf 1\\n'; head -c 3000000000 /dev/zero; printf '\\nf 1 2\\n'; } | "
+        "\"$0\" /dev/stdin");
+    EXPECT_EQ(piped.output, reports);
+    EXPECT_EQ(piped.exitStatus, 0);
+    expectBoundedPeak(piped);
+}
+
+TEST(hostileFiles, LongLinesHoldOnlyWhatTheirRecordsNeed) {
+    // Lines far longer than the memory the run may take, of every kind whose
+    // bytes stop mattering early, or never matter: each is passed over.
+    const std::string run(std::size_t{1} << 26, ' ');
+    std::string junk(std::size_t{1} << 26, 'x');
+    const std::string model = "v 0 0 0\n" + run + "v 1 2 3\n" + "f 1 2" + run + "1 -1\n" + "v" +
+                              run + "1 2 3 " + junk + "\n" + "f 3 x" + junk + "\n#" + junk + "\n" +
+                              junk + " f 1\nf 1 -9" + run + "\nf 3";
+    std::string().swap(junk);
+    const std::string path = writeTemporaryFile("longLines.obj", model);
+    const measuredRun mapped = runInBoundedMemory("exec \"$0\" " + path);
+    const measuredRun piped = runInBoundedMemory("exec \"$0\" /dev/stdin < " + path);
+    std::filesystem::remove(path);
+    const std::string reports =
+        valid(1, 4) + valid(2, 1) + invalid(3, "-9") + valid(4, 1) + "\n" + pausePrompt;
+    EXPECT_EQ(mapped.output, reports);
+    EXPECT_EQ(piped.output, reports);
+    expectBoundedPeak(mapped);
+    expectBoundedPeak(piped);
+}
+
+TEST(hostileFiles, FileThatSaysItIsEmptyIsReadToItsRealEnd) {
+    // Files of /proc tell size 0. Its command line is the program's path
+    // and its arguments, each ending in a NUL byte: the first argument is
+    // the model, the second the lines that make it one.
+    const measuredRun run =
+        runMeasured({OBJCHECK_PATH, "/proc/self/cmdline", "\nv 1 2 3\nf 1 -1 2\n"});
+    EXPECT_EQ(run.output, invalid(1, "2") + "\n" + pausePrompt);
+    EXPECT_EQ(run.exitStatus, 0);
+}
+
 TEST(hostileFiles, FileCutShortWhileReadEndsWhereItWasCut) {
     // qemu-s390x (7.2) gives a bus-error handler the fault's address with
     // its two 32-bit halves swapped: the handler cannot know its window.
@@ -390,6 +476,35 @@ TEST(hostileFiles, FileCutShortWhileReadEndsWhereItWasCut) {
     const long reported = countLeadingReports(run.output, "\n" + pausePrompt);
     EXPECT_GT(reported, 0);
     EXPECT_LT(reported, faces);
+}
+
+TEST(hostileFiles, FileCutMidLineWhileReadChecksItsLastPieceAsTheCutFile) {
+    if (emulator == "qemu-s390x") GTEST_SKIP() << "qemu-s390x mangles a bus error's address";
+    // Cut just after the last polygon's references, far past where the
+    // program waits for its first output block to be taken: the run must
+    // end as a run on the file as it is now would.
+    std::string model = "v 0 0 0\nv 0 0 0\n";
+    for (int i = 0; i < 250000; ++i) model += "f 1\n";
+    model += "f 1 2";
+    const off_t cutAt = static_cast<off_t>(model.size());
+    model += "\nf 1 2 3\n";
+    for (int i = 0; i < 100000; ++i) model += "f 2\n";
+    const std::string cutModel = model.substr(0, static_cast<std::size_t>(cutAt));
+    const std::string cutPath = writeTemporaryFile("cut.obj", cutModel);
+    const measuredRun expected = checkFile(cutPath);
+    std::filesystem::remove(cutPath);
+    const std::string lastReports = valid(250000, 1) + valid(250001, 2) + "\n" + pausePrompt;
+    ASSERT_GT(expected.output.size(), lastReports.size());
+    ASSERT_EQ(expected.output.substr(expected.output.size() - lastReports.size()), lastReports);
+    const std::string path = writeTemporaryFile("shrinkingMidLine.obj", model);
+    const measuredRun run = runMeasured(
+        {OBJCHECK_PATH, path}, [&](pid_t) { ASSERT_EQ(truncate(path.c_str(), cutAt), 0); });
+    std::filesystem::remove(path);
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_TRUE(run.output == expected.output)
+        << run.output.size() << " bytes, where the cut file gives " << expected.output.size()
+        << "; the last 200: "
+        << run.output.substr(run.output.size() - std::min<std::size_t>(200, run.output.size()));
 }
 
 TEST(hostileFiles, BusErrorThatIsNoLostPageEndsTheProcess) {
@@ -429,12 +544,13 @@ TEST(outOfMemory, ManyVerticesEndWithTheMessageAfterWholeReports) {
     EXPECT_EQ(run.exitStatus, 0);
 }
 
-TEST(outOfMemory, EndlessLineFromDevZeroEndsWithTheMessage) {
-    if (sanitized) GTEST_SKIP() << "AddressSanitizer does not start under a memory limit";
-    if (memoryLimitStopsTheEmulator) GTEST_SKIP() << emulator << " does not start under it";
-    const measuredRun run = checkFileWithin("/dev/zero", memoryLimitKilobytes);
-    EXPECT_EQ(run.output, outOfMemory + pausePrompt);
-    EXPECT_EQ(run.exitStatus, 0);
+TEST(hostileFiles, EndlessLineFromDevZeroReadsOnInConstantMemoryUntilInterrupted) {
+    // Its bytes are one line that is no record: nothing of it is kept, and
+    // it reads on, as wc -l would, until it is stopped.
+    const measuredRun run = runInBoundedMemory("exec timeout -s INT 3 \"$0\" /dev/zero");
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(run.exitStatus, 124) << "timeout's status: the program was still reading";
+    expectBoundedPeak(run);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // The Windows executable on model files as only Windows has them: the
 // end-of-file byte of text mode on every way of reading, a pipe opened by
-// its name, paths longer than Windows' old limit of 260 characters, and the
-// manifest that lets them open. Windows only; the reports are compared byte
-// for byte.
+// its name, more zeros than a 32-bit program addresses, paths longer than
+// Windows' old limit of 260 characters, and the manifest that lets them
+// open. Windows only; the reports are compared byte for byte.
 
 #include <gtest/gtest.h>
 
@@ -104,6 +104,32 @@ TEST(textMode, CrlfModelThroughAPipeReportsAsWithLineFeeds) {
     const finishedRun run = checkThroughPipe(model);
     ASSERT_TRUE(run.ended);
     EXPECT_EQ(run.output, asPrinted(reports + "\n") + pausePrompt);
+}
+
+TEST(longLines, GigabytesOfZerosBetweenRecordsPassWithinTheAddressSpace) {
+    // More zeros than a 32-bit program can address: one line that is no
+    // record, none of which may be held. Sparse where the file system
+    // allows it, so that no disk is used.
+    const std::string path = writeTemporaryFile("zeros.obj", "v 1 2 3\nf 1\n");
+    {
+        ownedHandle file(CreateFileW(widen(path).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr));
+        ASSERT_NE(file.handle, INVALID_HANDLE_VALUE);
+        DWORD returned = 0;
+        DeviceIoControl(file.handle, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &returned, nullptr);
+        LARGE_INTEGER end;
+        end.QuadPart = 12 + (LONGLONG{3} << 30);
+        ASSERT_TRUE(SetFilePointerEx(file.handle, end, nullptr, FILE_BEGIN));
+        ASSERT_TRUE(SetEndOfFile(file.handle));
+        const std::string tail = "\nf 1 2\n";
+        DWORD written = 0;
+        ASSERT_TRUE(WriteFile(file.handle, tail.data(), static_cast<DWORD>(tail.size()), &written,
+                              nullptr));
+    }
+    const programRun run = runProgram(OBJCHECK_PATH, {path});
+    DeleteFileW(widen(path).c_str());
+    EXPECT_EQ(run.output, asPrinted(valid(1, 1) + invalid(2, "2") + "\n") + pausePrompt);
+    EXPECT_EQ(run.exitStatus, 0);
 }
 
 // A model deep enough in folders that its path is longer than `length`,

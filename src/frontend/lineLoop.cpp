@@ -1,5 +1,6 @@
 #include "lineLoop.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "longLine.h"
 #include "scan.h"
 #include "../model/lineReader.h"
 #include "../model/vertex.h"
@@ -91,68 +93,117 @@ std::size_t checkBlock(std::string_view bytes, std::size_t scanned, face& polygo
     return static_cast<std::size_t>(line - data);
 }
 
-// The file read in place, a window at a time, where the platform can map
-// it: no copy of its bytes at all. A window starts at the line the last
-// one left unfinished, and doubles while a single line fills it. False
-// when the file cannot be mapped from its start.
-bool checkMappedModel(modelFile* file, face& polygon, console& out) {
-    const std::size_t firstWindow = modelFilePieces(file).window;
-    std::uint64_t offset = 0;
-    std::size_t window = firstWindow;
-    std::size_t scanned = 0;  // bytes from `offset` known to hold no line feed
-    for (;;) {
-        mappedBytes bytes;
-        if (!mapModelFile(file, offset, window, bytes)) {
-            // The file maps, so what fails later is room for the window.
-            if (offset != 0 || window != firstWindow) throw std::bad_alloc();
-            return false;
+// The rest of the long line that `bytes` go on with, handed on up to its
+// line feed if they hold one: where the lines after it start, or the end of
+// `bytes`. A line being passed over is not looked at again.
+std::size_t continueFrom(longLine& pending, std::string_view bytes, face& polygon, console& out) {
+    const char* const data = bytes.data();
+    const char* const feed =
+        bytes.empty() ? nullptr : scan::findLineFeed(data, data + bytes.size());
+    const std::size_t pieceEnd =
+        feed != nullptr ? static_cast<std::size_t>(feed - data) : bytes.size();
+    if (pending.at != longLine::stage::passOver) {
+        continueLongLine(pending, bytes.substr(0, pieceEnd), feed != nullptr, polygon,
+                         reportsOf(out));
+    }
+    if (feed == nullptr) return bytes.size();
+    pending = longLine{};
+    flushIfDue(out);
+    return pieceEnd + 1;
+}
+
+// The file's end: the unfinished last line is a line too.
+void finishModel(longLine& pending, std::string_view tail, face& polygon, console& out) {
+    if (isLongLine(pending)) {
+        if (pending.at != longLine::stage::passOver) {
+            continueLongLine(pending, tail, true, polygon, reportsOf(out));
         }
-        const std::string_view text(bytes.data, bytes.size);
-        const bool last = bytes.size < window;
-        const std::size_t lineStart = checkBlock(text, scanned, polygon, out);
-        // Bytes lost to a shrinking file read as zeros: no line is taken
-        // from them, and the file ends there.
-        const bool lost = modelFileShrank();
-        if (last && !lost && lineStart < text.size() && outcomeOf(out) == writeOutcome::written) {
-            checkLine(text.substr(lineStart), polygon, reportsOf(out));
-        }
-        unmapModelFile(bytes);
-        if (last || lost || !flushIfLate(out)) return true;
-        if (lineStart == 0) {
-            if (window > SIZE_MAX / 2) throw std::bad_alloc();
-            window *= 2;
-            scanned = text.size();
-        } else {
-            offset += lineStart;
-            window = firstWindow;
-            scanned = 0;
-        }
+    } else if (!tail.empty()) {
+        checkLine(tail, polygon, reportsOf(out));
     }
 }
 
-// The file read through a buffer, for what cannot be mapped.
+// The window being read, unmapped however its reading ends: the bus-error
+// handover of the pause counts on no window being left mapped.
+struct mappedWindow {
+    mappedBytes bytes;
+    mappedWindow() = default;
+    mappedWindow(const mappedWindow&) = delete;
+    mappedWindow& operator=(const mappedWindow&) = delete;
+    ~mappedWindow() { unmapModelFile(bytes); }
+};
+
+// The file read in place, a window at a time, where the platform can map
+// it: no copy of its bytes at all. A window starts at the line the last
+// one left unfinished; a line that fills a window is read on a piece at a
+// time. False when the file cannot be mapped from its start.
+bool checkMappedModel(modelFile* file, face& polygon, console& out) {
+    const std::size_t window = modelFilePieces(file).window;
+    std::uint64_t offset = 0;
+    longLine pending;
+    for (;;) {
+        mappedWindow mapped;
+        if (!mapModelFile(file, offset, window, mapped.bytes)) {
+            // The file maps, so what fails later is room for the window.
+            if (offset != 0) throw std::bad_alloc();
+            return false;
+        }
+        std::string_view text(mapped.bytes.data, mapped.bytes.size);
+        bool last = text.size() < window;
+        std::size_t lineStart = isLongLine(pending) ? continueFrom(pending, text, polygon, out) : 0;
+        if (outcomeOf(out) != writeOutcome::written) return true;
+        lineStart += checkBlock(text.substr(lineStart), 0, polygon, out);
+        if (outcomeOf(out) != writeOutcome::written) return true;
+        if (modelFileShrank()) {
+            // Bytes lost to a shrinking file read as zeros, which end no
+            // line: the file ends where it ends now, and its last piece is
+            // checked as a run on the cut file would check it.
+            const std::uint64_t size = modelFileSize(file);
+            const std::uint64_t kept = size > offset ? size - offset : 0;
+            text = text.substr(0, std::max<std::size_t>(
+                                      lineStart, static_cast<std::size_t>(
+                                                     std::min<std::uint64_t>(kept, text.size()))));
+            last = true;
+        }
+        if (last) {
+            finishModel(pending, text.substr(lineStart), polygon, out);
+            return true;
+        }
+        if (!flushIfLate(out)) return true;
+        if (lineStart == 0) {
+            continueLongLine(pending, text, false, polygon, reportsOf(out));
+            lineStart = text.size();
+        }
+        offset += lineStart;
+    }
+}
+
+// The file read through a buffer, for what cannot be mapped. The buffer
+// keeps the unfinished line at its front for the next read; a line that
+// fills it is read on a piece at a time.
 void checkReadModel(modelFile* file, face& polygon, console& out) {
     std::vector<char> buffer(modelFilePieces(file).block);
-    std::size_t filled = 0;  // bytes of the buffer holding file data
+    std::size_t filled = 0;  // bytes of the unfinished line, searched before
+    longLine pending;
     for (;;) {
         // A pipe or a device may keep the next read waiting for long.
         if (!flushBeforeRead(out)) return;
         const std::size_t got = readModelFile(file, buffer.data() + filled, buffer.size() - filled);
         if (got == 0) break;
-        const std::size_t scanned = filled;  // the unfinished line, searched before
-        filled += got;
-        const std::size_t lineStart =
-            checkBlock(std::string_view(buffer.data(), filled), scanned, polygon, out);
+        const std::string_view bytes(buffer.data(), filled + got);
+        std::size_t lineStart =
+            isLongLine(pending) ? continueFrom(pending, bytes, polygon, out) : 0;
         if (outcomeOf(out) != writeOutcome::written) return;
-        // Keep the unfinished line at the front and read more after it.
-        std::memmove(buffer.data(), buffer.data() + lineStart, filled - lineStart);
-        filled -= lineStart;
-        if (filled == buffer.size()) {
-            if (buffer.size() > buffer.max_size() / 2) throw std::bad_alloc();
-            buffer.resize(buffer.size() * 2);
+        lineStart += checkBlock(bytes.substr(lineStart), filled, polygon, out);
+        if (outcomeOf(out) != writeOutcome::written) return;
+        if (lineStart == 0 && bytes.size() == buffer.size()) {
+            continueLongLine(pending, bytes, false, polygon, reportsOf(out));
+            lineStart = bytes.size();
         }
+        std::memmove(buffer.data(), buffer.data() + lineStart, bytes.size() - lineStart);
+        filled = bytes.size() - lineStart;
     }
-    if (filled > 0) checkLine(std::string_view(buffer.data(), filled), polygon, reportsOf(out));
+    finishModel(pending, std::string_view(buffer.data(), filled), polygon, out);
 }
 
 }  // namespace

@@ -2,9 +2,10 @@
 //
 // A line is everything up to the next line feed, which is not part of it; the
 // last piece of the file is a line too when it is not empty. Lines of any
-// length are read; only the current line is held in memory. A line whose
-// first field is exactly "v" is a vertex record, exactly "f" a polygon
-// record; every other line is ignored.
+// length are read; of a line longer than the bytes held at once, only what
+// its record still needs is kept (longLine.h). A line whose first field is
+// exactly "v" is a vertex record, exactly "f" a polygon record; every other
+// line is ignored.
 #pragma once
 
 #include <string_view>
@@ -52,30 +53,13 @@ inline void checkLine(std::string_view line, face& polygon, outputBuffer& report
 }
 
 // The vertex record that a line starting at `line` holds, if it starts
-// with "v ", read from bytes that may run on past the line up to `end`: the
-// usual record by readVertexUnbounded before its line feed is searched for,
-// which then nearly always is the next byte; any other, and one too near
-// `end`, by readVertex once its line feed is found. Returns the line feed,
-// with the record numbered and kept; or null, with nothing changed, when the
-// line does not start with "v " or has no line feed before `end`, so that
-// the caller hands over the whole line once it has it.
+// with "v ", read from bytes that may run on past the line up to `end`
+// (readVertexRecord): the line feed that ends it, with the record numbered;
+// or null, with nothing changed, when the line does not start with "v " or
+// has no line feed before `end`.
 inline const char* readVertexLine(const char* const line, const char* const end) {
     if (end - line <= 2 || line[0] != 'v' || line[1] != ' ') return nullptr;
-    vertex record;
-    const char* const stop =
-        end - line >= vertexUnboundedReach ? readVertexUnbounded(line, record) : nullptr;
-    const char* const from = stop != nullptr ? stop : line;
-    const char* const feed = from != end && *from == '\n' ? from : scan::findLineFeed(from, end);
-    if (feed == nullptr) return nullptr;
-    if (stop != nullptr) {
-        addVertex(vertices, record);
-    } else {
-        lineReader whole =
-            makeLineReader(std::string_view(line, static_cast<std::size_t>(feed - line)));
-        whole.position = 1;
-        readVertex(whole);
-    }
-    return feed;
+    return readVertexRecord(line, end);
 }
 
 // The polygon record that a line starting at `line` holds, if it starts

@@ -40,7 +40,10 @@ modelFile* openModelFile(const pathChar* path) {
 #ifdef POSIX_FADV_SEQUENTIAL
     posix_fadvise(descriptor, 0, 0, POSIX_FADV_SEQUENTIAL);
 #endif
-    const bool regular = S_ISREG(status.st_mode) && status.st_size >= 0;
+    // A regular file that says it is empty may not be: files of /proc and
+    // /sys, and of some network and FUSE file systems, tell no size. Read,
+    // it ends where its bytes really end.
+    const bool regular = S_ISREG(status.st_mode) && status.st_size > 0;
     return new modelFile{descriptor, regular,
                          regular ? static_cast<std::uint64_t>(status.st_size) : 0};
 }
@@ -132,6 +135,12 @@ void unmapModelFile(mappedBytes& bytes) {
 }
 
 bool modelFileShrank() { return shrank != 0; }
+
+std::uint64_t modelFileSize(modelFile* file) {
+    struct stat status;
+    if (fstat(file->descriptor, &status) != 0 || status.st_size < 0) return 0;
+    return static_cast<std::uint64_t>(status.st_size);
+}
 
 void closeModelFile(modelFile* file) {
     close(file->descriptor);

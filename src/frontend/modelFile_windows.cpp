@@ -101,3 +101,9 @@ bool mapModelFile(modelFile*, std::uint64_t, std::size_t, mappedBytes&) { return
 void unmapModelFile(mappedBytes&) {}
 
 bool modelFileShrank() { return false; }
+
+std::uint64_t modelFileSize(modelFile* file) {
+    LARGE_INTEGER size;
+    if (!GetFileSizeEx(file->handle, &size) || size.QuadPart < 0) return 0;
+    return static_cast<std::uint64_t>(size.QuadPart);
+}

@@ -33,11 +33,11 @@ std::size_t readModelFile(modelFile* file, char* buffer, std::size_t size);
 
 void closeModelFile(modelFile* file);
 
-// How much of the file the line loop takes at a time: the first mapped
-// window (it doubles while one line fills it) and the first read block (it
-// grows while one line fills it). The sizes of blockSizes.h here; a
-// platform for tests may cut a file into pieces as small as one byte, so
-// that every line lies across their ends somewhere.
+// How much of the file the line loop takes at a time: a mapped window and
+// a read block; a line longer than either is read a piece at a time. The
+// sizes of blockSizes.h here; a platform for tests may cut a file into
+// pieces as small as one byte, so that every line lies across their ends
+// somewhere.
 struct modelPieces {
     std::size_t window;
     std::size_t block;
@@ -64,6 +64,9 @@ void unmapModelFile(mappedBytes& bytes);
 
 // Whether mapped bytes have vanished since the file was opened.
 bool modelFileShrank();
+
+// How many bytes the file holds now: where a file that shrank ends.
+std::uint64_t modelFileSize(modelFile* file);
 
 // Every output line ends with the platform's line break.
 #ifdef _WIN32

@@ -51,6 +51,20 @@ inline bool readShortReference(const char* const begin, const char*& p, const ch
     return true;
 }
 
+// The value of an index of `length` digits from `first`, read into
+// `value` (which wraps past 19 digits): above any vertex count when it is
+// too large to hold.
+inline vertexNumber indexValue(const char* const first, const std::size_t length,
+                               const std::uint64_t value) {
+    // Only an overlong index needs its leading zeros counted.
+    const std::string_view digits(first, length);
+    // Any vertex count is below the largest vertexNumber.
+    const bool tooLarge =
+        (length > numberFitsDigits && significantDigits(digits).size() > numberFitsDigits) ||
+        value > std::numeric_limits<vertexNumber>::max();
+    return tooLarge ? std::numeric_limits<vertexNumber>::max() : static_cast<vertexNumber>(value);
+}
+
 // Reads the reference at the start of the field at `p` and moves `p` to the
 // end of the field, in one pass over its bytes. False when the field does
 // not begin with an index.
@@ -62,16 +76,33 @@ bool readReference(const char* const begin, const char*& p, const char* const en
     std::uint64_t value = 0;  // wraps past 19 digits, then unused
     const std::size_t length = readDigits(begin, p, end, value);
     if (length == 0) return false;
-    // Only an overlong index needs its leading zeros counted.
-    const std::string_view digits(first, length);
-    // Any vertex count is below the largest vertexNumber.
-    const bool tooLarge =
-        (length > numberFitsDigits && significantDigits(digits).size() > numberFitsDigits) ||
-        value > std::numeric_limits<vertexNumber>::max();
-    ref.value =
-        tooLarge ? std::numeric_limits<vertexNumber>::max() : static_cast<vertexNumber>(value);
+    ref.value = indexValue(first, length, value);
     p = scan::findWhiteSpace(begin, p, end);
     return true;
+}
+
+// How the reading of a reference's field in a piece of its line ended.
+enum class fieldReading {
+    taken,        // `p` is at the field's end: white space or `end`
+    noReference,  // the field does not begin with an index
+    goesOn,       // the sign or the digits reach `end`, and the line goes on
+};
+
+// readReference for a field in a piece of a polygon line, which ends at
+// `end` with `lineEnds` and goes on after it otherwise. Apart from the usual
+// check's, so that that one keeps its single caller.
+fieldReading readPieceReference(const char* const begin, const char*& p, const char* const end,
+                                bool lineEnds, reference& ref) {
+    ref.negative = *p == '-';
+    p += *p == '+' || *p == '-';
+    const char* const first = p;
+    std::uint64_t value = 0;
+    const std::size_t length = readDigits(begin, p, end, value);
+    if (p == end && !lineEnds) return fieldReading::goesOn;
+    if (length == 0) return fieldReading::noReference;
+    ref.value = indexValue(first, length, value);
+    p = scan::findWhiteSpace(begin, p, end);
+    return fieldReading::taken;
 }
 
 // The vertex number the reference names, or 0 when it names none.
@@ -118,6 +149,50 @@ void checkFace(lineReader& reader, face& polygon, outputBuffer& report) {
     }
     reportValid(faceReports, faceNumber, polygon.indices.size(), report);
     ++faceNumber;
+}
+
+pieceReading checkFacePiece(facePieces& reading, std::string_view piece, bool lineEnds,
+                            face& polygon, outputBuffer& report) {
+    if (!reading.begun) {
+        polygon.indices.clear();
+        reading.begun = true;
+    }
+    const char* const begin = piece.data();
+    const char* const end = begin + piece.size();
+    const char* p = begin;
+    const auto used = [&](const char* upTo, bool ended) {
+        return pieceReading{static_cast<std::size_t>(upTo - begin), ended};
+    };
+    if (reading.inField) {
+        p = scan::findWhiteSpace(begin, p, end);
+        if (p == end && !lineEnds) return used(end, false);
+        reading.inField = false;
+    }
+    const vertexNumber defined = vertexCount(vertices);
+    reference ref;
+    for (;;) {
+        while (p != end && isWhiteSpace(static_cast<unsigned char>(*p))) ++p;
+        if (p == end && !lineEnds) return used(end, false);
+        if (p == end) break;
+        ref.start = p;
+        const fieldReading field = readPieceReference(begin, p, end, lineEnds, ref);
+        if (field == fieldReading::goesOn) return used(ref.start, false);
+        if (field == fieldReading::noReference) break;
+        const vertexNumber number = resolve(ref, defined);
+        if (!isDefinedVertex(vertices, number)) {
+            reportInvalid(faceReports, faceNumber, ref.negative, digitsOf(ref, end), report);
+            ++faceNumber;
+            return used(p, true);
+        }
+        polygon.indices.push_back(number);
+        if (p == end && !lineEnds) {
+            reading.inField = true;
+            return used(end, false);
+        }
+    }
+    reportValid(faceReports, faceNumber, polygon.indices.size(), report);
+    ++faceNumber;
+    return used(p, true);
 }
 
 namespace {

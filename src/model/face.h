@@ -43,6 +43,23 @@ void startModel(std::string_view lineBreak = "\n");
 // memory runs out.
 void checkFace(lineReader& reader, face& polygon, outputBuffer& report);
 
+// A polygon record whose line arrives in pieces, for a line longer than the
+// bytes held at once: the references so far are in the polygon, and this
+// says where their reading stands.
+struct facePieces {
+    bool begun = false;    // the polygon holds this line's references
+    bool inField = false;  // the last piece ended in a reference's field, past its index
+};
+
+// Checks the next piece of a polygon record's line, the first one starting
+// right after the "f" field, as checkFace would check the whole line: once
+// the list of references has ended, or one names no vertex, the report is
+// put at the end of `report` and faceNumber advanced. `lineEnds`: the line
+// ends with this piece. Only the fields being read are held, never the
+// references' text. Throws std::bad_alloc as checkFace does.
+pieceReading checkFacePiece(facePieces& reading, std::string_view piece, bool lineEnds,
+                            face& polygon, outputBuffer& report);
+
 // The fast check of the polygon record at `line`, which starts with "f ",
 // before its line feed is known, in one pass over its bytes.
 // REQUIRES: every byte from `line` to `available` is readable.

@@ -1,5 +1,7 @@
 #include "lineReader.h"
 
+#include "digits.h"
+
 namespace {
 
 const char* skipWhiteSpace(const char* p, const char* end) {
@@ -23,6 +25,24 @@ bool readToken(lineReader& reader, std::string_view& field) {
     field = std::string_view(start, static_cast<std::size_t>(p - start));
     reader.position = static_cast<std::size_t>(p - begin);
     return true;
+}
+
+const char* floatTextEnd(const char* const start, const char* const end) {
+    const char* p = start;
+    p += p != end && (*p == '+' || *p == '-');
+    const char* const digitsStart = p;
+    while (p != end && isDigit(*p)) ++p;
+    bool sawDigit = p != digitsStart;
+    if (p != end && *p == '.') {
+        const char* const fractionStart = ++p;
+        while (p != end && isDigit(*p)) ++p;
+        sawDigit |= p != fractionStart;
+    }
+    if (!sawDigit || p == end || (*p != 'e' && *p != 'E')) return p;
+    ++p;
+    p += p != end && (*p == '+' || *p == '-');
+    while (p != end && isDigit(*p)) ++p;
+    return p;
 }
 
 bool lineReaderDetail::readFloatGenerally(lineReader& reader, float& value) {

@@ -49,6 +49,22 @@ inline bool readFloat(lineReader& reader, float& value);
 // it overflows (exactFloat.cpp).
 const char* readFloat(const char* start, const char* end, float& value);
 
+// Where the text that readFloat takes from `start` ends, whether or not it
+// makes a number: at the first byte that cannot continue one, or at `end`.
+// A reading of a line that arrives in pieces waits for the next piece when
+// this reaches the end of the one it has, for the number may go on there.
+const char* floatTextEnd(const char* start, const char* end);
+
+// How a piece of a record's line was read, when the line arrives in pieces
+// (a line longer than the bytes held at once).
+struct pieceReading {
+    // The bytes of the piece taken. The rest, a field that may go on, comes
+    // again at the start of the next piece.
+    std::size_t used;
+    // The record's reading has ended: nothing after `used` can change it.
+    bool ended;
+};
+
 // How many bytes from its start readFloatUnbounded may read: the sign and
 // the sixteen bytes of the number.
 constexpr std::ptrdiff_t floatUnboundedReach = 17;

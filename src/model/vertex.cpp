@@ -23,7 +23,30 @@ void vertexDetail::readVertexGenerally(lineReader& reader) {
     if (readFloat(reader, record.z)) {
         addVertex(vertices, record);
     } else {
-        vertices.malformed.push_back(vertices.total + 1);
-        ++vertices.total;
+        addMalformedVertex(vertices);
     }
+}
+
+pieceReading readVertexPiece(vertexPieces& reading, std::string_view piece, bool lineEnds) {
+    const char* const begin = piece.data();
+    const char* const end = begin + piece.size();
+    const char* p = begin;
+    float* const coordinates[] = {&reading.record.x, &reading.record.y, &reading.record.z};
+    while (reading.coordinates < 3) {
+        while (p != end && isWhiteSpace(static_cast<unsigned char>(*p))) ++p;
+        // White space alone is passed over; a number that reaches the end
+        // of the piece may go on in the next one.
+        if (!lineEnds && (p == end || floatTextEnd(p, end) == end)) {
+            return {static_cast<std::size_t>(p - begin), false};
+        }
+        const char* const numberEnd = readFloat(p, end, *coordinates[reading.coordinates]);
+        if (numberEnd == nullptr) {
+            addMalformedVertex(vertices);
+            return {static_cast<std::size_t>(p - begin), true};
+        }
+        p = numberEnd;
+        ++reading.coordinates;
+    }
+    addVertex(vertices, reading.record);
+    return {static_cast<std::size_t>(p - begin), true};
 }

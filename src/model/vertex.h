@@ -72,6 +72,13 @@ inline void addVertex(vertexList& list, const vertex& record) {
     ++list.total;
 }
 
+// Numbers a record that is not correctly defined. Throws std::bad_alloc,
+// leaving the list as it was, when the list cannot grow.
+inline void addMalformedVertex(vertexList& list) {
+    list.malformed.push_back(list.total + 1);
+    ++list.total;
+}
+
 namespace vertexDetail {
 
 // The three coordinates of the usual shape, one after another from `p`
@@ -142,6 +149,45 @@ inline const char* readVertexUnbounded(const char* const line, vertex& record) {
     if (firstEnd != second || secondEnd != third) return nullptr;
     return thirdEnd;
 }
+
+// The vertex record at `line`, which starts with "v ", read from bytes
+// that may run on past the line up to `end`: the usual record by
+// readVertexUnbounded before its line feed is searched for, which then
+// nearly always is the next byte; any other, and one too near `end`, by
+// readVertex once its line feed is found. Returns the line feed, with the
+// record numbered and kept; or null, with nothing changed, when the line
+// has no line feed before `end`, so that the caller hands over the whole
+// line once it has it.
+inline const char* readVertexRecord(const char* const line, const char* const end) {
+    vertex record;
+    const char* const stop =
+        end - line >= vertexUnboundedReach ? readVertexUnbounded(line, record) : nullptr;
+    const char* const from = stop != nullptr ? stop : line;
+    const char* const feed = from != end && *from == '\n' ? from : scan::findLineFeed(from, end);
+    if (feed == nullptr) return nullptr;
+    if (stop != nullptr) {
+        addVertex(vertices, record);
+    } else {
+        lineReader whole =
+            makeLineReader(std::string_view(line, static_cast<std::size_t>(feed - line)));
+        whole.position = 1;
+        readVertex(whole);
+    }
+    return feed;
+}
+
+// A vertex record whose line arrives in pieces: the coordinates read so far.
+struct vertexPieces {
+    vertex record{};
+    unsigned coordinates = 0;
+};
+
+// Reads the next piece of a vertex record's line, the first one starting
+// right after the "v" field, as readVertex would read the whole line: once
+// three coordinates have been read, or one cannot be, the record is
+// numbered, and kept if it is correctly defined. `lineEnds`: the line ends
+// with this piece. Throws std::bad_alloc, as addVertex does.
+pieceReading readVertexPiece(vertexPieces& reading, std::string_view piece, bool lineEnds);
 
 inline void readVertex(lineReader& reader) {
     vertex record;

@@ -7,10 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "checkDocument.h"
+#include "exactBytes.h"
 #include "reports.h"
 
 namespace {
@@ -194,7 +196,9 @@ TEST(checkFace, UnboundedCheckReportsAsTheGeneralOne) {
                 checkDocument(vertexLines);
                 face polygon;
                 outputBuffer report;
-                const char* const begin = bytes.data();
+                // Every byte up to `available` and not one more.
+                const std::unique_ptr<char[]> exact = exactBytes(bytes, bytes.size());
+                const char* const begin = exact.get();
                 const char* const feed =
                     checkFaceUnbounded(begin, begin + bytes.size(), polygon, report);
                 if (feedAt == std::string::npos) {

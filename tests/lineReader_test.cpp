@@ -5,8 +5,10 @@
 #include <cfloat>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 
+#include "exactBytes.h"
 #include "floatBits.h"
 
 namespace {
@@ -189,7 +191,9 @@ TEST(lineReader, UnboundedFloatReadsAsTheGeneralOne) {
             line.append(number.text).append(follower);
             line.resize(1 + floatUnboundedReach + 8, '8');
             SCOPED_TRACE(testing::PrintToString(line));
-            const char* const begin = line.data();
+            // The space, then exactly the reach of the number after it.
+            const std::unique_ptr<char[]> exact = exactBytes(line, 1 + floatUnboundedReach);
+            const char* const begin = exact.get();
             float general = -123.0f;
             float fast = -123.0f;
             lineReader reader = makeLineReader(line);

@@ -7,9 +7,11 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "exactBytes.h"
 #include "floatBits.h"
 
 namespace {
@@ -27,6 +29,9 @@ const vertexLine vertexLines[] = {
     {"v 1234567.1234567 -1234567.1234567 1234567.1234567\n", true},
     {"v 1234567.1234567 123456.123456 1\n", true},   // the third space in byte 31
     {"v 1234567.1234567 -123456.123456 1\n", true},  // and in byte 32, past the first word
+    // The third space in byte 47, the last searched: the third number's
+    // sign and sixteen bytes end at the reach's last byte.
+    {"v 1234567.12345678901234 1234567.12345678901234 -1\n", false},
     {"v -0.000000000001 1. .5\n", true},
     {"v 1 2 3 4\n", true},
     {"v 1 2 3.5e3\n", false},
@@ -61,7 +66,8 @@ TEST(vertex, UnboundedReadingTakesWhatTheGeneralReadingTakes) {
             line.append(follower);
             if (line.size() < vertexUnboundedReach) line.resize(vertexUnboundedReach, '8');
             SCOPED_TRACE(testing::PrintToString(line));
-            const char* const begin = line.data();
+            const std::unique_ptr<char[]> exact = exactBytes(line, vertexUnboundedReach);
+            const char* const begin = exact.get();
             vertex general{-1.0f, -1.0f, -1.0f};
             vertex fast{-2.0f, -2.0f, -2.0f};
             lineReader reader = makeLineReader(line);

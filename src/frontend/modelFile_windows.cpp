@@ -93,9 +93,9 @@ void closeModelFile(modelFile* file) {
     delete file;
 }
 
-// Under Wine, ReadFile into the line loop's block took less time than
+// No mapping here: ReadFile into the line loop's block is no slower than
 // mapped views, and a view of a file that becomes unreadable (a network
-// share gone) would fault where a read merely fails: no mapping here.
+// share gone) would fault where a read merely fails.
 bool mapModelFile(modelFile*, std::uint64_t, std::size_t, mappedBytes&) { return false; }
 
 void unmapModelFile(mappedBytes&) {}

@@ -184,8 +184,7 @@ bool promptCanBeAnswered() {
            input.st_rdev == output.st_rdev && tcgetpgrp(STDIN_FILENO) == getpgrp();
 }
 
-// The terminal's modes as the pause finds them, and those of the wait: one
-// key at a time, as it comes. False when they cannot be read.
+// Keeps the modes the pause finds and makes the wait's; false if unreadable.
 bool readTerminalModes() {
     if (tcgetattr(STDIN_FILENO, &savedModes) != 0) return false;
     waitingModes = savedModes;
@@ -199,10 +198,7 @@ bool readTerminalModes() {
 
 // The steps of the wait, each undone by its end in the reverse order of
 // their making, as the declarations in pauseConsole keep it:
-// - stopping and continuing blocked (but inside pselect), so that the
-//   terminal modes are only ever changed from the handlers or with SIGTTOU
-//   blocked, which works even after a shell has put the process in the
-//   background;
+// - stopping and continuing blocked (but inside pselect), as restoreModes needs;
 // - the signals that end or stop the process taken, so that they give the
 //   terminal back first. SIGBUS among them replaces the lost-page handler of
 //   modelFile_posix.cpp for the wait: the last mapped window is unmapped by

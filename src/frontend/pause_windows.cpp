@@ -1,14 +1,14 @@
 // pause_windows: the pause that ends every run on Windows, the command
 // interpreter's own "pause", in Windows' words.
 //
-// Starting the interpreter costs more than many a check (0.1 s under Wine),
-// so it is started with the run and waits, printing nothing, for a line on a
-// pipe that only this process writes to; then it pauses at once, on the
-// standard input and output it shares with the run. A run that ends without
-// giving that line (output that cannot be written, a crash, a kill) closes
-// the pipe, and the interpreter ends without a pause. Where the early start
-// fails, or the interpreter ends before it has the line, the same interpreter
-// is started at the end instead.
+// Starting the interpreter costs more than many a check, so it is started
+// with the run and waits, printing nothing, for a line on a pipe that only
+// this process writes to; then it pauses at once, on the standard input and
+// output it shares with the run. A run that ends without giving that line
+// (output that cannot be written, a crash, a kill) closes the pipe, and the
+// interpreter ends without a pause. Where the early start fails, or the
+// interpreter ends before it has the line, the same interpreter is started
+// at the end instead.
 //
 // The interpreter, not this process, writes the prompt, so its failure is
 // found out afterwards: on a file on a disk it has not moved the position.

@@ -232,7 +232,9 @@ const char* checkFaceUnbounded(const char* const line, const char* const availab
         const bool negative = sign == '-';
         p += negative || sign == '+';
         const unboundedIndex index = scan::readIndexUnbounded(p);
-        if (index.digits - 1 >= 7 || index.fieldLength == indexUnboundedReach) return other();
+        if (index.digits - 1 >= shortDigitsMost || index.fieldLength == indexUnboundedReach) {
+            return other();
+        }
         // A relative index beyond the first record wraps to a number above
         // every record's: no test of its own.
         const vertexNumber number = negative ? defined + 1 - index.value : index.value;

@@ -67,7 +67,7 @@ struct pieceReading {
 
 // How many bytes from its start readFloatUnbounded may read: the sign and
 // the sixteen bytes of the number.
-constexpr std::ptrdiff_t floatUnboundedReach = 17;
+constexpr std::ptrdiff_t floatUnboundedReach = 1 + shortFieldBytes;
 
 namespace lineReaderDetail {
 
@@ -108,7 +108,7 @@ template <bool endsAtSpace = false>
 inline const char* readFloatUnbounded(const char* p, float& value) {
     const bool negative = *p == '-';
     p += negative;
-    const shortDecimal quick = scan::readShortDecimal<endsAtSpace>(p, p, p + 16);
+    const shortDecimal quick = scan::readShortDecimal<endsAtSpace>(p, p, p + shortFieldBytes);
     if (quick.stop == nullptr ||
         !roundShortDecimal(quick.high, quick.low, quick.fractionDigits, negative, value)) {
         return nullptr;

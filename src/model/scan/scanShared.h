@@ -64,7 +64,7 @@ struct shortIndex {
 // or one with another control character inside.
 inline const char* shortFieldEnd(const char* const p, const char* const firstControl,
                                  const char* const end) {
-    if (firstControl >= end) return end - p > 16 ? nullptr : end;
+    if (firstControl >= end) return end - p > shortFieldBytes ? nullptr : end;
     return isWhiteSpace(static_cast<unsigned char>(*firstControl)) ? firstControl : nullptr;
 }
 

@@ -53,13 +53,17 @@ inline shortDecimal readShortDecimal(const char* const begin, const char* const 
     // Only marks up to the number's end are used: the short way is exact.
     const std::uint64_t lowMarks = notDigitsUpToHighByte(low);
     const std::uint64_t highMarks = notDigitsUpToHighByte(high);
+    // The words are the usual number's limits: a first word with no mark
+    // holds more digits than its integer part may have, and it ends within
+    // the two words or is refused.
+    static_assert(shortDigitsMost == 8 - 1 && shortFieldBytes == 2 * 8);
     if (lowMarks == 0) return result;  // eight or more digits before the point
     const unsigned integerDigits = eightBytes::firstMarked(lowMarks);
     const unsigned afterInteger = static_cast<unsigned>(low >> (8 * integerDigits)) & 0xFF;
     const bool point = afterInteger == ('.' ^ '0');
     // The number ends at the first mark, or at the first after the point's.
     const std::uint64_t endMarks = point ? lowMarks & (lowMarks - 1) : lowMarks;
-    if ((endMarks | highMarks) == 0) return result;  // no end in sixteen bytes
+    if ((endMarks | highMarks) == 0) return result;  // no end in shortFieldBytes
     const unsigned numberEnd =
         endMarks != 0 ? eightBytes::firstMarked(endMarks) : 8 + eightBytes::firstMarked(highMarks);
     const unsigned terminator =

@@ -31,6 +31,8 @@ inline shortIndex readShortIndex(const char* const begin, const char* const p,
     if (!loadSixteen(begin, p, end, bytes)) return result;
     const std::uint64_t values = bytes.low ^ (everyByte * '0');
     const std::uint64_t notDigit = digitDetail::notDigitsUpToHighByte(values);  // first mark only
+    // A word with no mark holds more digits than the usual index has.
+    static_assert(shortDigitsMost == 8 - 1);
     if (notDigit == 0) return result;
     const unsigned length = firstMarked(notDigit);
     if (length == 0) return result;
@@ -50,7 +52,8 @@ inline shortIndex readShortIndex(const char* const begin, const char* const p,
     return result;
 }
 
-// The field at `p`, where indexUnboundedReach bytes from `p` may be read.
+// The field at `p`: its leading digits' value and its length.
+// REQUIRES: indexUnboundedReach bytes from `p` are readable.
 inline unboundedIndex readIndexUnbounded(const char* const p) {
     using namespace eightBytes;
     unboundedIndex result{0, 0, indexUnboundedReach};

@@ -1,8 +1,12 @@
 // kernels: the byte scans of the field reader with SSE2, sixteen bytes at a
-// time. Each function here gives exactly what its namesake in
-// scan/portable/ gives, on every byte of every line (the unit tests and a
-// fuzz target compare them); like those, they read no byte before `begin`
-// or from `end` on.
+// time. Each function here gives what its namesake in scan/portable/ gives,
+// on every byte of every line (the unit tests and a fuzz target compare
+// them): the same marks and ends, and the same values where a value is
+// given (readIndexUnbounded's where its `digits` is 1 to 7). Only
+// readShortDecimal's significand may be split otherwise: high * 10^8 + low
+// is the same value, but a digit of `high` may be left in `low`
+// (scanShared.h). Like those, they read no byte before `begin` or from `end`
+// on.
 #pragma once
 
 #include <emmintrin.h>

@@ -110,11 +110,11 @@ inline shortDecimal readShortDecimal(const char* const begin, const char* const 
     if (!loadSixteen(begin, p, end, bytes)) return result;
     const unsigned marks = ~digitMask(bytes) & 0xFFFFu;  // zeros past the end are marked
     const unsigned integerDigits = firstSet(marks);
-    if (integerDigits > 7) return result;
+    if (integerDigits > shortDigitsMost) return result;
     const unsigned point = (equalMask(bytes, '.') >> integerDigits) & 1u;
     // The number ends at the first mark, or at the first after the point's.
     const unsigned numberEnd = firstSet(point != 0 ? marks & (marks - 1) : marks);
-    if (numberEnd >= 16 || numberEnd == point) return result;
+    if (numberEnd >= unsigned{shortFieldBytes} || numberEnd == point) return result;
     if (!endsAtSpace) {
         const unsigned exponents = equalMask(_mm_or_si128(bytes, _mm_set1_epi8(0x20)), 'e');
         if ((exponents >> numberEnd) & 1u) return result;

@@ -23,7 +23,7 @@ inline shortIndex readShortIndex(const char* const begin, const char* const p,
     __m128i bytes;
     if (!loadSixteen(begin, p, end, bytes)) return result;
     const unsigned length = firstSet(~digitMask(bytes) & 0xFFFFu);
-    if (length == 0 || length > 7) return result;
+    if (length == 0 || length > shortDigitsMost) return result;
     // Zeros past the end are marked; no mark means a field of sixteen bytes
     // or more, which the test below refuses unless the line ends there.
     const unsigned controls = controlMask(bytes);
@@ -40,6 +40,7 @@ inline shortIndex readShortIndex(const char* const begin, const char* const p,
 }
 
 // As portableScan::readIndexUnbounded: the field at `p` from the 32 bytes there.
+// REQUIRES: indexUnboundedReach bytes from `p` are readable.
 inline unboundedIndex readIndexUnbounded(const char* const p) {
     using namespace sse2Detail;
     static_assert(indexUnboundedReach == 32);

@@ -2,7 +2,8 @@
 // end-of-file byte of text mode on every way of reading, a pipe opened by
 // its name, more zeros than a 32-bit program addresses, paths longer than
 // Windows' old limit of 260 characters, and the manifest that lets them
-// open. Windows only; the reports are compared byte for byte.
+// open; and the version information of the file's properties. Windows
+// only; the reports are compared byte for byte.
 
 #include <gtest/gtest.h>
 
@@ -228,6 +229,45 @@ TEST(manifest, DeclaresTheProgramLongPathAware) {
     EXPECT_NE(manifest.find("\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\""),
               std::string::npos);
     EXPECT_NE(manifest.find("longPathAware>true</"), std::string::npos) << manifest;
+}
+
+TEST(versionInfo, ShowsTheProjectsVersionInTheFilesProperties) {
+    // Read as Explorer reads it for the Details tab; a user has no other way
+    // to tell which objcheck.exe this is.
+    const std::wstring program = widen(OBJCHECK_PATH);
+    DWORD ignored = 0;
+    const DWORD size = GetFileVersionInfoSizeW(program.c_str(), &ignored);
+    ASSERT_NE(size, 0u) << "no version information: " << GetLastError();
+    std::vector<char> info(size);
+    ASSERT_TRUE(GetFileVersionInfoW(program.c_str(), 0, size, info.data()));
+    void* found = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueW(info.data(), L"\\", &found, &length));
+    const auto& fixed = *static_cast<const VS_FIXEDFILEINFO*>(found);
+    const DWORD high = (OBJCHECK_VERSION_MAJOR << 16) | OBJCHECK_VERSION_MINOR;
+    const DWORD low = static_cast<DWORD>(OBJCHECK_VERSION_PATCH) << 16;
+    EXPECT_EQ(fixed.dwFileVersionMS, high);
+    EXPECT_EQ(fixed.dwFileVersionLS, low);
+    EXPECT_EQ(fixed.dwProductVersionMS, high);
+    EXPECT_EQ(fixed.dwProductVersionLS, low);
+    // The texts are plain ASCII.
+    const auto text = [&info](const wchar_t* name) {
+        const std::wstring path = std::wstring(L"\\StringFileInfo\\040904B0\\") + name;
+        void* value = nullptr;
+        UINT chars = 0;
+        if (!VerQueryValueW(info.data(), path.c_str(), &value, &chars))
+            return std::string("(none)");
+        std::string ascii;
+        for (const wchar_t* c = static_cast<const wchar_t*>(value); *c != 0; ++c) {
+            ascii += static_cast<char>(*c);
+        }
+        return ascii;
+    };
+    EXPECT_EQ(text(L"FileVersion"), OBJCHECK_VERSION);
+    EXPECT_EQ(text(L"ProductVersion"), OBJCHECK_VERSION);
+    EXPECT_EQ(text(L"ProductName"), "objcheck");
+    EXPECT_EQ(text(L"OriginalFilename"), "objcheck.exe");
+    EXPECT_NE(text(L"FileDescription").find("Wavefront OBJ"), std::string::npos);
 }
 
 }  // namespace

@@ -1,34 +1,62 @@
 #!/usr/bin/env bash
 # Builds the objcheck.exe that users get: 32-bit Windows, statically linked
-# (no MinGW DLLs to ship beside it), stripped, and the zip they download:
-# objcheck-win32.zip with objcheck.exe and README.txt, a short guide in
-# Polish and English with Windows line ends. Needs the MinGW-w64 cross
-# compiler (Debian: g++-mingw-w64-i686-posix) and CMake, which makes the
+# (no MinGW DLLs to ship beside it), stripped, with the version of
+# project() in its properties, and the zip they download:
+# objcheck-VERSION-win32.zip with objcheck.exe, README.txt, a short guide in
+# Polish and English, and LICENSE.txt, both with Windows line ends. The zip
+# holds the commit's time, its members sorted and without owners or extra
+# attributes, so that two runs on one commit give the same bytes. Needs the
+# MinGW-w64 cross compiler (Debian: g++-mingw-w64-i686-posix), CMake and
 # zip; the tests are not built here, .ci/run runs them under Wine.
-#   tools/release-win32.sh [OUTPUT_FOLDER]   (default: build-release-win32)
+#   tools/release-win32.sh [OUTPUT_FOLDER [WORK_FOLDER]]
+#     default build-release-win32, where the zip goes; the build is made in
+#     WORK_FOLDER, by default OUTPUT_FOLDER-work
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=${1:-build-release-win32}
+out=${out%/}
+work=${2:-$out-work}
 
-cmake -S . -B "$out" --toolchain cmake/mingw-w64-i686.cmake \
+# The commit's time, as tools/release.sh takes it; zip cannot hold a time
+# before 1980.
+epoch=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || true)}
+epoch=${epoch:-0}
+[ "$epoch" -ge 315532800 ] || epoch=315532800
+
+rm -rf "$work"
+cmake -S . -B "$work" --toolchain cmake/mingw-w64-i686.cmake \
   -DCMAKE_BUILD_TYPE=Release -DOBJCHECK_BUILD_TESTS=OFF -DCMAKE_EXE_LINKER_FLAGS=-s
-cmake --build "$out" --target objcheck -j"$(nproc)"
+cmake --build "$work" --target objcheck -j"$(nproc)"
+version=$(cat "$work/version.txt")
+program=$work/objcheck.exe
 
 # Only system DLLs may be named here: anything else would be missing on the
 # user's machine.
-dlls=$(i686-w64-mingw32-objdump -p "$out/objcheck.exe" | awk '/DLL Name:/ {print $3}')
+dlls=$(i686-w64-mingw32-objdump -p "$program" | awk '/DLL Name:/ {print $3}')
 for dll in $dlls; do
   case "${dll,,}" in
     kernel32.dll | msvcrt.dll | user32.dll | advapi32.dll) ;;
     *) echo "objcheck.exe needs $dll, which a bare Windows lacks" >&2; exit 1 ;;
   esac
 done
-echo "$out/objcheck.exe ($(stat -c %s "$out/objcheck.exe") bytes; uses" $dlls")"
+echo "$program ($(stat -c %s "$program") bytes; uses" $dlls")"
+
+# What Explorer's Properties show, the one place a Windows user finds the
+# version.
+if ! i686-w64-mingw32-windres -i "$program" -O rc | grep -q "VALUE \"FileVersion\", \"$version\""; then
+  echo "$program does not give version $version in its properties" >&2
+  exit 1
+fi
+
+stage=$work/zip
+rm -rf "$stage"
+mkdir -p "$stage" "$out"
 
 # The guide, plain ASCII like the program's own messages, CRLF for Notepad.
-sed 's/$/\r/' >"$out/README.txt" <<'GUIDE'
-objcheck - sprawdza modele Wavefront OBJ
-========================================
+title="objcheck $version - sprawdza modele Wavefront OBJ"
+sed 's/$/\r/' >"$stage/README.txt" <<GUIDE
+$title
+${title//?/=}
 
 Przeciagnij plik modelu (.obj) na objcheck.exe. Dla kazdego wielokata
 (rekordu "f") pojawi sie jeden wiersz:
@@ -73,12 +101,20 @@ model, send them to a file; in a command prompt (cmd) type
 
 The program then ends without waiting for a key.
 GUIDE
-if LC_ALL=C grep -q '[^ -~'$'\r'']' "$out/README.txt"; then
+if LC_ALL=C grep -q '[^ -~'$'\r'']' "$stage/README.txt"; then
   echo "README.txt is not plain ASCII" >&2
   exit 1
 fi
+sed 's/$/\r/' LICENSE >"$stage/LICENSE.txt"
+cp "$program" "$stage/objcheck.exe"
 
-rm -f "$out/objcheck-win32.zip"
-(cd "$out" && cmake -E tar cf objcheck-win32.zip --format=zip objcheck.exe README.txt)
-echo "$out/objcheck-win32.zip ($(stat -c %s "$out/objcheck-win32.zip") bytes:" \
-  $(cd "$out" && cmake -E tar tf objcheck-win32.zip)")"
+# Every member with the same time (in UTC: zip keeps local times) and mode,
+# in a fixed order; -X leaves out the extra fields with owners and exact
+# times.
+zip=objcheck-$version-win32.zip
+chmod 0644 "$stage"/*
+touch -d "@$epoch" "$stage"/*
+rm -f "$out/$zip"
+(cd "$stage" && TZ=UTC LC_ALL=C zip -X -9 -q "$zip" $(LC_ALL=C ls))
+mv "$stage/$zip" "$out/$zip"
+echo "$out/$zip ($(stat -c %s "$out/$zip") bytes:" $(cd "$out" && zipinfo -1 "$zip")")"

@@ -1,7 +1,8 @@
 // The executable on files made to break a reader: huge lines, random bytes,
-// a FIFO, devices, unreadable files, too little memory. Each run must give
-// the reports an ordinary run would, in time proportional to the file and
-// with memory bounded by the longest line, not by the size of the file.
+// a FIFO, devices, files that tell no size or shrink while read, unreadable
+// files, too little memory. Each run must give the reports an ordinary run
+// would, in time proportional to the file and with memory bounded by what
+// the records need, not by the size of the file or of its lines.
 // POSIX only: the runs are measured with wait4 and limited with ulimit.
 
 #include <gtest/gtest.h>
@@ -150,8 +151,9 @@ void expectProportionalTime(const measuredRun& run, std::uint64_t fileBytes) {
     EXPECT_LT(run.seconds, allowed) << "for " << fileBytes << " bytes";
 }
 
-// Room for the program itself, the line being read a few times over (the
-// line buffer grows by doubling) and the vertices, but not for the file.
+// Room for the program itself, the longest line a few times over (more than
+// the field being read of it, which is held) and the vertices, but not for
+// the file.
 void expectMemoryForTheLongestLine(const measuredRun& run, std::uint64_t longestLine,
                                    std::uint64_t vertexRecords) {
     if (sanitized || run.peakKilobytes < 0) return;

@@ -12,11 +12,12 @@ CC=clang-14 CXX=clang++-14 cmake -S fuzz -B "$build" >/dev/null
 cmake --build "$build" -j"$(nproc)"
 
 mkdir -p "$build/artifacts"
-for target in checkModel document readFloat byteScans; do
+for target in checkModel document readFloat vertexLine byteScans; do
   # byteScans exists only where the compiler has SSE2.
   [ -x "$build/${target}_fuzz" ] || continue
   case $target in
     readFloat) seeds=fuzz/corpus/float ;;
+    vertexLine) seeds=fuzz/corpus/vertex ;;
     *) seeds=fuzz/corpus/model ;;
   esac
   # New inputs go to a scratch corpus; the committed seeds stay untouched.

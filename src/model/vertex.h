@@ -106,8 +106,10 @@ void readVertexGenerally(lineReader& reader);
 inline void readVertex(lineReader& reader);
 
 // How many bytes from a line's start readVertexUnbounded may read: the
-// bytes searched for spaces, and a coordinate after the last of them.
+// bytes searched for spaces, and a coordinate after the last of them; they
+// hold the reach of the family's reading of the whole line too.
 constexpr std::ptrdiff_t vertexUnboundedReach = spaceBitsBytes + floatUnboundedReach;
+static_assert(vertexUnboundedReach >= vertexFieldsReach);
 
 // The fast reading of the usual vertex record at `line`, which starts with
 // "v ", into `record`: where its third coordinate ends, before its line feed
@@ -150,18 +152,43 @@ inline const char* readVertexUnbounded(const char* const line, vertex& record) {
     return thirdEnd;
 }
 
+// The fast reading of the usual vertex record at `line`, which starts with
+// "v ": the family's reading of the whole line at once
+// (scan::readVertexFields), with each coordinate rounded as
+// readFloatUnbounded rounds it; a line it refuses goes to
+// readVertexUnbounded.
+// REQUIRES: vertexUnboundedReach bytes from `line` are readable.
+// Gives what readVertex gives, or refuses (null). Held to the general
+// reading by vertex.UnboundedReadingTakesWhatTheGeneralReadingTakes and
+// vertex.WholeLineReadingAgreesOnGeneratedLines.
+[[gnu::always_inline]] inline const char* readVertexFieldsUnbounded(const char* const line,
+                                                                    vertex& record) {
+    const vertexFields fields = scan::readVertexFields(line);
+    if (fields.stop == nullptr) return readVertexUnbounded(line, record);
+    const fieldDigits& x = fields.x;
+    const fieldDigits& y = fields.y;
+    const fieldDigits& z = fields.z;
+    if (!roundShortDecimal(x.high, x.low, x.fractionDigits, x.negative, record.x) ||
+        !roundShortDecimal(y.high, y.low, y.fractionDigits, y.negative, record.y) ||
+        !roundShortDecimal(z.high, z.low, z.fractionDigits, z.negative, record.z)) {
+        return nullptr;
+    }
+    return fields.stop;
+}
+
 // The vertex record at `line`, which starts with "v ", read from bytes
 // that may run on past the line up to `end`: the usual record by
-// readVertexUnbounded before its line feed is searched for, which then
+// readVertexFieldsUnbounded before its line feed is searched for, which then
 // nearly always is the next byte; any other, and one too near `end`, by
 // readVertex once its line feed is found. Returns the line feed, with the
 // record numbered and kept; or null, with nothing changed, when the line
 // has no line feed before `end`, so that the caller hands over the whole
 // line once it has it.
-inline const char* readVertexRecord(const char* const line, const char* const end) {
+[[gnu::always_inline]] inline const char* readVertexRecord(const char* const line,
+                                                           const char* const end) {
     vertex record;
     const char* const stop =
-        end - line >= vertexUnboundedReach ? readVertexUnbounded(line, record) : nullptr;
+        end - line >= vertexUnboundedReach ? readVertexFieldsUnbounded(line, record) : nullptr;
     const char* const from = stop != nullptr ? stop : line;
     const char* const feed = from != end && *from == '\n' ? from : scan::findLineFeed(from, end);
     if (feed == nullptr) return nullptr;

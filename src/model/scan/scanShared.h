@@ -81,6 +81,31 @@ struct unboundedIndex {
 constexpr std::ptrdiff_t spaceBitsBytes = 48;
 constexpr std::ptrdiff_t nearSpaceBitsBytes = 32;
 
+// How many bytes from a line's start readVertexFields may read: the
+// first 48 bytes, where the usual vertex line ends, are classified, and
+// each coordinate's sixteen bytes are loaded from where its digits start,
+// which for the third is at most at byte 46 when it ends within the 48.
+constexpr std::ptrdiff_t vertexFieldsClassified = 48;
+constexpr std::ptrdiff_t vertexFieldsReach = 64;
+
+// One coordinate of the usual vertex line as readShortDecimal gives its
+// number: significand high * 10^8 + low, read as sixteen digits, times
+// 10^-fractionDigits, and its sign.
+struct fieldDigits {
+    std::uint32_t high;       // below 10^8
+    std::uint32_t low;        // below 10^9
+    unsigned fractionDigits;  // 9 to 16
+    bool negative;
+};
+
+// The three coordinates of the usual vertex line, ready for rounding.
+struct vertexFields {
+    fieldDigits x;
+    fieldDigits y;
+    fieldDigits z;
+    const char* stop;  // just past the third number; null for another shape
+};
+
 // The place of the lowest bit set in `bits`, which is not zero. A 32-bit
 // program has no instruction for 64 bits and would call a library function
 // for it: there it takes one half at a time.

@@ -13,6 +13,7 @@
 #include "shortDecimal.h"
 #include "shortIndex.h"
 #include "spaces.h"
+#include "vertexFields.h"
 #include "whiteSpace.h"
 
 namespace portableScan {

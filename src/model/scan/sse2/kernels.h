@@ -16,6 +16,7 @@
 #include "shortDecimal.h"
 #include "shortIndex.h"
 #include "spaces.h"
+#include "vertexFields.h"
 #include "whiteSpace.h"
 
 namespace sse2Scan {

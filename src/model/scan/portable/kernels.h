@@ -1,7 +1,8 @@
 // kernels: the byte scans of the field reader in plain C++, eight bytes at a
-// time in 64-bit words: for processors without SSE2, and the reading that
-// SSE2's scans (scan/sse2/) are held to. Each function here has a namesake
-// there that gives exactly what it gives.
+// time in 64-bit words: for processors without SSE2 or NEON, and the
+// reading that SSE2's and NEON's scans (scan/sse2/, scan/neon/) are held
+// to. Each function here has a namesake in each that gives exactly what it
+// gives.
 #pragma once
 
 #include "lineFeed.h"

@@ -30,14 +30,15 @@ inline shortDecimal readShortDecimal(const char* const begin, const char* const 
     const std::uint64_t marks = ~nibbleMask(digits(bytes)) & 0x1111111111111111u;
     const unsigned integerDigits = firstSet(marks);
     if (integerDigits > 7) return result;
-    const unsigned point = (nibbleMask(equal(bytes, '.')) >> (4 * integerDigits)) & 1u;
+    // The bytes after the digits and after the number are tested in the
+    // line itself: one load each, where a mask would take a comparison, a
+    // narrowing and a shift. Past the end of the line they are zeros.
+    const std::ptrdiff_t left = end - p;
+    const unsigned point = integerDigits < left && p[integerDigits] == '.';
     // The number ends at the first mark, or at the first after the point's.
     const unsigned numberEnd = firstSet(point != 0 ? marks & (marks - 1) : marks);
     if (numberEnd >= 16 || numberEnd == point) return result;
-    if (!endsAtSpace) {
-        const std::uint64_t exponents = nibbleMask(equal(vorrq_u8(bytes, vdupq_n_u8(0x20)), 'e'));
-        if ((exponents >> (4 * numberEnd)) & 1u) return result;
-    }
+    if (!endsAtSpace && numberEnd < left && (p[numberEnd] | 0x20) == 'e') return result;
     // Only the number's own bytes, the point's taken out: from it on, each
     // byte takes the next one's place, and the last the zero past sixteen.
     const uint8x16_t values = vandq_u8(vsubq_u8(bytes, vdupq_n_u8('0')), firstBytes(numberEnd));

@@ -14,14 +14,18 @@
 
 namespace neonDetail {
 
+// Table indices that move bytes up by eight: each wraps past sixteen, and
+// gives a zero, until a count of bytes is added.
+alignas(8) constexpr std::uint8_t placesLessEight[8] = {0xF8, 0xF9, 0xFA, 0xFB,
+                                                        0xFC, 0xFD, 0xFE, 0xFF};
+
 // The value of the first `length` (0 to 8) digit values of `values`, moved
-// up to the end of the first eight bytes by a table lookup: the indices
-// below zero wrap past sixteen and give the leading zeros.
+// up to the end of the first eight bytes by a table lookup: the places
+// before them take the leading zeros.
 inline std::uint32_t valueOfLeading(uint8x16_t values, unsigned length) {
-    const uint8x16x4_t constants = loadNumberConstants();
-    const uint8x8_t places = vget_low_u8(constants.val[0]);
-    const uint8x8_t from = vsub_u8(places, vdup_n_u8(static_cast<std::uint8_t>(8 - length)));
-    return valueOfEight(vqtbl1_u8(values, from), constants);
+    const uint8x8_t from =
+        vadd_u8(vld1_u8(placesLessEight), vdup_n_u8(static_cast<std::uint8_t>(length)));
+    return valueOfEight(vqtbl1_u8(values, from), loadNumberConstants());
 }
 
 }  // namespace neonDetail
@@ -55,8 +59,9 @@ inline unboundedIndex readIndexUnbounded(const char* const p) {
     static_assert(indexUnboundedReach == 32);
     const uint8x16_t first = loadUnaligned(p);
     unboundedIndex result;
-    // At most eight: the ninth byte's mark stands in for the rest.
-    result.digits = firstSet(~nibbleMask(digits(first)) | std::uint64_t{1} << 32);
+    // Among the first eight bytes, whose nibbles are the low half.
+    const auto leading = static_cast<std::uint32_t>(nibbleMask(digits(first)));
+    result.digits = static_cast<unsigned>(std::countr_zero(~leading)) / 4;
     const std::uint64_t nearMarks = nibbleMask(controls(first));
     const std::uint64_t farMarks = nibbleMask(controls(loadUnaligned(p + 16)));
     result.fieldLength = nearMarks != 0 ? firstSet(nearMarks) : 16 + firstSet(farMarks);

@@ -106,15 +106,24 @@ inline std::uint64_t bitsOfFour(uint8x16_t a, uint8x16_t b, uint8x16_t c, uint8x
     return vgetq_lane_u64(vreinterpretq_u64_u8(vpaddq_u8(sums, sums)), 0);
 }
 
+// The same for two, the first byte of `b` in bit 16.
+inline std::uint32_t bitsOfTwo(uint8x16_t a, uint8x16_t b) {
+    const uint8x16_t weights = vreinterpretq_u8_u64(vdupq_n_u64(0x8040201008040201u));
+    const uint8x16_t pairs = vpaddq_u8(vandq_u8(a, weights), vandq_u8(b, weights));
+    const uint8x16_t fours = vpaddq_u8(pairs, pairs);
+    return vgetq_lane_u32(vreinterpretq_u32_u8(vpaddq_u8(fours, fours)), 0);
+}
+
 // The value of eight digit values (0 to 9), the first the most significant:
 // pairs, pairs of pairs and pairs of fours by widening pairwise sums.
 inline std::uint32_t valueOfEight(uint8x8_t values, const uint8x16x4_t& constants) {
     const uint16x4_t pairs = vpaddl_u8(vmul_u8(values, vget_low_u8(constants.val[1])));
     const uint32x2_t fours =
         vpaddl_u16(vmul_u16(pairs, vget_low_u16(vreinterpretq_u16_u8(constants.val[2]))));
-    const uint64x1_t eight =
-        vpaddl_u32(vmul_u32(fours, vget_low_u32(vreinterpretq_u32_u8(constants.val[3]))));
-    return static_cast<std::uint32_t>(vget_lane_u64(eight, 0));
+    // Below 10^8: the low half of the 64-bit sum holds it.
+    const uint32x2_t eight = vreinterpret_u32_u64(
+        vpaddl_u32(vmul_u32(fours, vget_low_u32(vreinterpretq_u32_u8(constants.val[3])))));
+    return vget_lane_u32(eight, 0);
 }
 
 // The same for sixteen, as the values of the two halves.
@@ -126,9 +135,10 @@ struct eightAndEight {
 inline eightAndEight valueOfSixteen(uint8x16_t values, const uint8x16x4_t& constants) {
     const uint16x8_t pairs = vpaddlq_u8(vmulq_u8(values, constants.val[1]));
     const uint32x4_t fours = vpaddlq_u16(vmulq_u16(pairs, vreinterpretq_u16_u8(constants.val[2])));
-    const uint64x2_t eights = vpaddlq_u32(vmulq_u32(fours, vreinterpretq_u32_u8(constants.val[3])));
-    return {static_cast<std::uint32_t>(vgetq_lane_u64(eights, 0)),
-            static_cast<std::uint32_t>(vgetq_lane_u64(eights, 1))};
+    // Each sum below 10^8: the low halves of the 64-bit lanes hold it.
+    const uint32x4_t eights = vreinterpretq_u32_u64(
+        vpaddlq_u32(vmulq_u32(fours, vreinterpretq_u32_u8(constants.val[3]))));
+    return {vgetq_lane_u32(eights, 0), vgetq_lane_u32(eights, 2)};
 }
 
 }  // namespace neonDetail

@@ -24,9 +24,7 @@ inline std::uint64_t spaceBits(const char* const p) {
 inline std::uint32_t nearSpaceBits(const char* const p) {
     using namespace neonDetail;
     static_assert(nearSpaceBitsBytes == 32);
-    const uint8x16_t none = vdupq_n_u8(0);
-    return static_cast<std::uint32_t>(
-        bitsOfFour(equal(loadUnaligned(p), ' '), equal(loadUnaligned(p + 16), ' '), none, none));
+    return bitsOfTwo(equal(loadUnaligned(p), ' '), equal(loadUnaligned(p + 16), ' '));
 }
 
 }  // namespace neonScan

@@ -46,25 +46,29 @@ TEST(neonScan, MasksMarkExactlyTheirBytes) {
             if (end - p < 16) return testing::AssertionSuccess();
             using namespace neonDetail;
             const uint8x16_t bytes = loadUnaligned(p);
-            const std::uint64_t digitNibbles = nibbleMask(digits(bytes));
+            const std::uint64_t notDigitNibbles = nibbleMask(notDigits(bytes));
             const std::uint64_t controlNibbles = nibbleMask(controls(bytes));
             const std::uint64_t points = nibbleMask(equal(bytes, '.'));
             const uint8x16_t none = vdupq_n_u8(0);
-            const std::uint64_t bits =
-                bitsOfFour(digits(bytes), none, controls(bytes), equal(bytes, '.'));
+            const std::uint64_t four =
+                bitsOfFour(notDigits(bytes), none, controls(bytes), equal(bytes, '.'));
+            const std::uint32_t two = bitsOfTwo(equal(bytes, '.'), notDigits(bytes));
             for (unsigned i = 0; i < 16; ++i) {
                 const auto c = static_cast<unsigned char>(p[i]);
-                const std::uint64_t expected = std::uint64_t{plainIsDigit(c)} |
+                const std::uint64_t expected = std::uint64_t{!plainIsDigit(c)} |
                                                std::uint64_t{c < '!'} << 1 |
                                                std::uint64_t{c == '.'} << 2;
-                const std::uint64_t nibbles = (digitNibbles >> (4 * i) & 0xF) / 0xF |
+                const std::uint64_t nibbles = (notDigitNibbles >> (4 * i) & 0xF) / 0xF |
                                               (controlNibbles >> (4 * i) & 0xF) / 0xF << 1 |
                                               (points >> (4 * i) & 0xF) / 0xF << 2;
                 const std::uint64_t ones =
-                    (bits >> i & 1) | (bits >> (32 + i) & 1) << 1 | (bits >> (48 + i) & 1) << 2;
-                if (nibbles != expected || ones != expected || (bits >> (16 + i) & 1) != 0) {
+                    (four >> i & 1) | (four >> (32 + i) & 1) << 1 | (four >> (48 + i) & 1) << 2;
+                const std::uint64_t pair = (two >> (16 + i) & 1) | (two >> i & 1) << 2;
+                if (nibbles != expected || ones != expected || (four >> (16 + i) & 1) != 0 ||
+                    pair != (expected & 5)) {
                     return testing::AssertionFailure()
-                           << "nibbleMask or bitsOfFour of digits, controlMask or equal: byte "
+                           << "nibbleMask, bitsOfFour or bitsOfTwo of notDigits, controls or "
+                              "equal: byte "
                            << i;
                 }
             }

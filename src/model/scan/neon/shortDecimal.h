@@ -27,7 +27,7 @@ inline shortDecimal readShortDecimal(const char* const begin, const char* const 
     if (!loadSixteen(begin, p, end, bytes)) return result;
     const uint8x16x4_t constants = loadNumberConstants();
     // One bit for each byte that is no digit; zeros past the end are such.
-    const std::uint64_t marks = ~nibbleMask(digits(bytes)) & 0x1111111111111111u;
+    const std::uint64_t marks = nibbleMask(notDigits(bytes)) & 0x1111111111111111u;
     const unsigned integerDigits = firstSet(marks);
     if (integerDigits > 7) return result;
     // The bytes after the digits and after the number are tested in the

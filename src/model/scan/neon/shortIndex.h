@@ -40,7 +40,7 @@ inline shortIndex readShortIndex(const char* const begin, const char* const p,
     shortIndex result{0, nullptr};
     uint8x16_t bytes;
     if (!loadSixteen(begin, p, end, bytes)) return result;
-    const unsigned length = firstSet(~nibbleMask(digits(bytes)));
+    const unsigned length = firstSet(nibbleMask(notDigits(bytes)));
     if (length == 0 || length > 7) return result;
     // Zeros past the end are marked; no mark means a field of sixteen bytes
     // or more, which the test below refuses unless the line ends there.
@@ -60,8 +60,8 @@ inline unboundedIndex readIndexUnbounded(const char* const p) {
     const uint8x16_t first = loadUnaligned(p);
     unboundedIndex result;
     // Among the first eight bytes, whose nibbles are the low half.
-    const auto leading = static_cast<std::uint32_t>(nibbleMask(digits(first)));
-    result.digits = static_cast<unsigned>(std::countr_zero(~leading)) / 4;
+    const auto leading = static_cast<std::uint32_t>(nibbleMask(notDigits(first)));
+    result.digits = static_cast<unsigned>(std::countr_zero(leading)) / 4;
     const std::uint64_t nearMarks = nibbleMask(controls(first));
     const std::uint64_t farMarks = nibbleMask(controls(loadUnaligned(p + 16)));
     result.fieldLength = nearMarks != 0 ? firstSet(nearMarks) : 16 + firstSet(farMarks);

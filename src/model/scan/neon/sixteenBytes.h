@@ -84,10 +84,11 @@ inline unsigned firstSet(std::uint64_t nibbles) {
     return static_cast<unsigned>(std::countr_zero(nibbles)) / 4;
 }
 
-// Decimal digits, and bytes below '!' (white space and the other control
-// characters), as comparison results.
-inline uint8x16_t digits(uint8x16_t bytes) {
-    return vcleq_u8(vsubq_u8(bytes, vdupq_n_u8('0')), vdupq_n_u8(9));
+// The bytes that are no decimal digits, and those below '!' (white space
+// and the other control characters), as comparison results. The scans ask
+// where digits end: marking the others saves inverting the mask.
+inline uint8x16_t notDigits(uint8x16_t bytes) {
+    return vcgtq_u8(vsubq_u8(bytes, vdupq_n_u8('0')), vdupq_n_u8(9));
 }
 
 inline uint8x16_t controls(uint8x16_t bytes) { return vcleq_u8(bytes, vdupq_n_u8(' ')); }

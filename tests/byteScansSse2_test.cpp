@@ -10,7 +10,6 @@
 
 #include "byteScans.h"
 #include "exactBytes.h"
-#include "plainDecimal.h"
 #include "scan/sse2/kernels.h"
 #include "vertexLines.h"
 
@@ -156,38 +155,19 @@ TEST(sse2Scan, MarkLineStartsTakesEveryLineThatMayBeARecord) {
     expectLineStartMarksLikeByteLoop("sse2Scan::markLineStarts", sse2Scan::markLineStarts);
 }
 
-// SSE2's reading of the whole vertex line, rounded as the line's reading
-// rounds it, without the reading it hands refusals to.
+// The family's reading, its digits held to their contract.
 const char* readVertexBySse2(const char* const line, vertex& record) {
-    const vertexFields fields = sse2Scan::readVertexFields(line);
-    if (fields.stop == nullptr) return nullptr;
-    const fieldDigits* const digits[] = {&fields.x, &fields.y, &fields.z};
-    float* const values[] = {&record.x, &record.y, &record.z};
-    for (int i = 0; i < 3; ++i) {
-        const fieldDigits& d = *digits[i];
-        if (d.high >= 100000000u || d.low >= 1000000000u || d.fractionDigits < 9 ||
-            d.fractionDigits > 16 ||
-            !roundShortDecimal(d.high, d.low, d.fractionDigits, d.negative, *values[i])) {
-            return nullptr;
-        }
-    }
-    return fields.stop;
+    bool contractKept;
+    const char* const stop =
+        vertexLines::readWithKernel(sse2Scan::readVertexFields, line, record, contractKept);
+    EXPECT_TRUE(contractKept) << testing::PrintToString(std::string(line, vertexFieldsReach));
+    return stop;
 }
 
 // The usual lines, and the usual shapes at every place among the 48 bytes
 // classified at once, are taken, as the general reading takes them.
 TEST(sse2Scan, ReadVertexFieldsTakesTheUsualLine) {
-    const char* const usual[] = {
-        "v 915.546651 -348.020754 893.121986\n",
-        "v -7.871567 250.280281 175.424396\r\n",
-        "v 1 2 3\n",
-        "v 1 2 3 4\n",
-        "v -0 .5 1.\n",
-        "v -123456.123456 -123456.123456 -123456.123456\n",  // z ends at byte 47
-        "v 1234567.1234567 -1234567 .12345678901234\n",
-        "v 0.1 0.2 0.3\x80",
-    };
-    for (const char* const text : usual) {
+    for (const char* const text : vertexLines::usualLines) {
         std::string line(text);
         line.resize(vertexFieldsReach, '7');
         SCOPED_TRACE(testing::PrintToString(line));

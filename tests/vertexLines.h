@@ -12,6 +12,8 @@
 #include <string_view>
 
 #include "lineReader.h"
+#include "plainDecimal.h"
+#include "scan/scanShared.h"
 #include "vertex.h"
 
 namespace vertexLines {
@@ -109,5 +111,44 @@ inline std::string generatedLine(random& r, std::size_t reach) {
     while (line.size() < reach) line += r.of("0123456789.- \nev");
     return line;
 }
+
+// Whether a number's digits keep the shortDecimal contract.
+inline bool keepsContract(const fieldDigits& d) {
+    return d.high < 100000000u && d.low < 1000000000u && d.fractionDigits >= 9 &&
+           d.fractionDigits <= 16;
+}
+
+// A family's reading of the whole line (readVertexFields), rounded as the
+// line's reading rounds it, without the reading it hands refusals to;
+// `contractKept` false where a number's digits break the contract.
+inline const char* readWithKernel(vertexFields (*kernel)(const char*), const char* const line,
+                                  vertex& record, bool& contractKept) {
+    const vertexFields fields = kernel(line);
+    contractKept = true;
+    if (fields.stop == nullptr) return nullptr;
+    const fieldDigits* const digits[] = {&fields.x, &fields.y, &fields.z};
+    float* const values[] = {&record.x, &record.y, &record.z};
+    for (int i = 0; i < 3; ++i) {
+        const fieldDigits& d = *digits[i];
+        contractKept = contractKept && keepsContract(d);
+        if (!roundShortDecimal(d.high, d.low, d.fractionDigits, d.negative, *values[i])) {
+            return nullptr;
+        }
+    }
+    return fields.stop;
+}
+
+// Usual lines, and the usual shapes at every place among the 48 bytes
+// classified at once, which every family's reading takes.
+inline const char* const usualLines[] = {
+    "v 915.546651 -348.020754 893.121986\n",
+    "v -7.871567 250.280281 175.424396\r\n",
+    "v 1 2 3\n",
+    "v 1 2 3 4\n",
+    "v -0 .5 1.\n",
+    "v -123456.123456 -123456.123456 -123456.123456\n",  // z ends at byte 47
+    "v 1234567.1234567 -1234567 .12345678901234\n",
+    "v 0.1 0.2 0.3\x80",
+};
 
 }  // namespace vertexLines

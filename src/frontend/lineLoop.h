@@ -56,11 +56,8 @@ inline void checkLine(std::string_view line, face& polygon, outputBuffer& report
 // with "v ", read from bytes that may run on past the line up to `end`
 // (readVertexRecord): the line feed that ends it, with the record numbered;
 // or null, with nothing changed, when the line does not start with "v " or
-// has no line feed before `end`. Always inline, as is the reading under it:
-// the line's reading at once is more than GCC inlines by itself, and a call
-// would cost the usual line a tenth of its instructions.
-[[gnu::always_inline]] inline const char* readVertexLine(const char* const line,
-                                                         const char* const end) {
+// has no line feed before `end`.
+inline const char* readVertexLine(const char* const line, const char* const end) {
     if (end - line <= 2 || line[0] != 'v' || line[1] != ' ') return nullptr;
     return readVertexRecord(line, end);
 }

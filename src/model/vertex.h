@@ -161,8 +161,7 @@ inline const char* readVertexUnbounded(const char* const line, vertex& record) {
 // Gives what readVertex gives, or refuses (null). Held to the general
 // reading by vertex.UnboundedReadingTakesWhatTheGeneralReadingTakes and
 // vertex.WholeLineReadingAgreesOnGeneratedLines.
-[[gnu::always_inline]] inline const char* readVertexFieldsUnbounded(const char* const line,
-                                                                    vertex& record) {
+inline const char* readVertexFieldsUnbounded(const char* const line, vertex& record) {
     const vertexFields fields = scan::readVertexFields(line);
     if (fields.stop == nullptr) return readVertexUnbounded(line, record);
     const fieldDigits& x = fields.x;
@@ -184,8 +183,7 @@ inline const char* readVertexUnbounded(const char* const line, vertex& record) {
 // record numbered and kept; or null, with nothing changed, when the line
 // has no line feed before `end`, so that the caller hands over the whole
 // line once it has it.
-[[gnu::always_inline]] inline const char* readVertexRecord(const char* const line,
-                                                           const char* const end) {
+inline const char* readVertexRecord(const char* const line, const char* const end) {
     vertex record;
     const char* const stop =
         end - line >= vertexUnboundedReach ? readVertexFieldsUnbounded(line, record) : nullptr;

@@ -99,7 +99,7 @@ namespace sse2Scan {
 // (the same significand and fraction digits, high the first eight of the
 // sixteen digits and low the last eight), or a null stop.
 // REQUIRES: vertexFieldsReach bytes from `line` are readable.
-[[gnu::always_inline]] inline vertexFields readVertexFields(const char* const line) {
+inline vertexFields readVertexFields(const char* const line) {
     using namespace sse2Detail;
     static_assert(vertexFieldsClassified == 48 && vertexFieldsReach >= 47 + shortFieldBytes);
     vertexFields result{};

@@ -8,6 +8,7 @@
 // `high` in `low` (scanShared.h).
 #pragma once
 
+#include "fieldMasks.h"
 #include "lineFeed.h"
 #include "lineStarts.h"
 #include "shortDecimal.h"

@@ -246,17 +246,21 @@ const char* checkFaceUnbounded(const char* const line, const char* const availab
     const char* masked = p;    // where the masks start
     if (available - masked < maskedReach) return other();
     fieldMasks masks = scan::maskFields(masked);
+    // The bytes below '!' from the field's start on: the lowest is its end,
+    // and the next field's is the one after it, a step that waits on
+    // nothing else.
+    std::uint64_t ends = masks.controls;
     for (;;) {
-        const auto at = static_cast<unsigned>(p - masked);  // 0 to 64
-        const std::uint64_t controls = at < fieldMasksBytes ? masks.controls >> at : 0;
-        if (controls == 0) {
+        if (ends == 0) {
             // The field's end lies past the masks: new ones from its start,
             // and a field longer than they are goes the general way.
             if (p == masked || available - p < maskedReach) return other();
             masked = p;
             masks = scan::maskFields(masked);
+            ends = masks.controls;
             continue;
         }
+        const auto at = static_cast<unsigned>(p - masked);  // below 64
         const unsigned sign = *p == '-' || *p == '+';
         const bool negative = *p == '-';
         // The field's end is a byte below '!' within the masks, so its
@@ -272,9 +276,10 @@ const char* checkFaceUnbounded(const char* const line, const char* const availab
             return other();
         }
         polygon.indices.push_back(number);
-        const char* const fieldEnd = p + lowestBit(controls);
+        const char* const fieldEnd = masked + lowestBit(ends);
         if (*fieldEnd == ' ') {
             p = fieldEnd + 1;
+            ends &= ends - 1;
             continue;
         }
         // CR is white space to every field: a CR LF ends the line as a LF.

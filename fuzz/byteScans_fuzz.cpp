@@ -1,8 +1,8 @@
-// Fuzz target: the SSE2 byte scans against the portable ones on any bytes.
-// For every start in the input, read as a line of its own and as the rest
-// of a longer one, each SSE2 scan must give exactly what its portable
-// namesake gives. The input sits in an allocation of exactly its size, so
-// that a read past its end is caught.
+// Fuzz target: the vector byte scans the target has, SSE2's or NEON's,
+// against the portable ones on any bytes. For every start in the input,
+// read as a line of its own and as the rest of a longer one, each vector
+// scan must give exactly what its portable namesake gives. The input sits in an allocation of
+// exactly its size, so that a read past its end is caught.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,7 +12,15 @@
 #include <memory>
 
 #include "scan/portable/kernels.h"
+
+// NEON's where fuzz/CMakeLists.txt says the target has them, else SSE2's.
+#if OBJCHECK_NEON_SCANS
+#include "scan/neon/kernels.h"
+namespace vectorScan = neonScan;
+#else
 #include "scan/sse2/kernels.h"
+namespace vectorScan = sse2Scan;
+#endif
 
 namespace {
 
@@ -22,7 +30,7 @@ namespace {
 }
 
 void compareFrom(const char* begin, const char* p, const char* end) {
-    const shortDecimal vectorDecimal = sse2Scan::readShortDecimal(begin, p, end);
+    const shortDecimal vectorDecimal = vectorScan::readShortDecimal(begin, p, end);
     const shortDecimal portableDecimal = portableScan::readShortDecimal(begin, p, end);
     // The significand counts, not how it is split in two.
     const auto significand = [](const shortDecimal& d) {
@@ -35,24 +43,24 @@ void compareFrom(const char* begin, const char* p, const char* end) {
           vectorDecimal.fractionDigits != portableDecimal.fractionDigits))) {
         differ("readShortDecimal", static_cast<std::size_t>(p - begin));
     }
-    const shortIndex vectorIndex = sse2Scan::readShortIndex(begin, p, end);
+    const shortIndex vectorIndex = vectorScan::readShortIndex(begin, p, end);
     const shortIndex portableIndex = portableScan::readShortIndex(begin, p, end);
     if (vectorIndex.fieldEnd != portableIndex.fieldEnd ||
         (vectorIndex.fieldEnd != nullptr && vectorIndex.value != portableIndex.value)) {
         differ("readShortIndex", static_cast<std::size_t>(p - begin));
     }
     if (p != end &&
-        sse2Scan::findWhiteSpace(begin, p, end) != portableScan::findWhiteSpace(begin, p, end)) {
+        vectorScan::findWhiteSpace(begin, p, end) != portableScan::findWhiteSpace(begin, p, end)) {
         differ("findWhiteSpace", static_cast<std::size_t>(p - begin));
     }
-    if (sse2Scan::findLineFeed(p, end) != portableScan::findLineFeed(p, end)) {
+    if (vectorScan::findLineFeed(p, end) != portableScan::findLineFeed(p, end)) {
         differ("findLineFeed", static_cast<std::size_t>(p - begin));
     }
-    if (end - p >= spaceBitsBytes && sse2Scan::spaceBits(p) != portableScan::spaceBits(p)) {
+    if (end - p >= spaceBitsBytes && vectorScan::spaceBits(p) != portableScan::spaceBits(p)) {
         differ("spaceBits", static_cast<std::size_t>(p - begin));
     }
     if (end - p >= indexUnboundedReach) {
-        const unboundedIndex vectorUnbounded = sse2Scan::readIndexUnbounded(p);
+        const unboundedIndex vectorUnbounded = vectorScan::readIndexUnbounded(p);
         const unboundedIndex portableUnbounded = portableScan::readIndexUnbounded(p);
         if (vectorUnbounded.digits != portableUnbounded.digits ||
             vectorUnbounded.fieldLength != portableUnbounded.fieldLength ||
@@ -61,7 +69,7 @@ void compareFrom(const char* begin, const char* p, const char* end) {
         }
     }
     if (end - p > lineStartMarksBytes) {
-        const lineStartMarks vectorMarks = sse2Scan::markLineStarts(p);
+        const lineStartMarks vectorMarks = vectorScan::markLineStarts(p);
         const lineStartMarks portableMarks = portableScan::markLineStarts(p);
         if (vectorMarks.feeds != portableMarks.feeds ||
             vectorMarks.mayBeRecord != portableMarks.mayBeRecord) {
@@ -77,7 +85,7 @@ void compareFrom(const char* begin, const char* p, const char* end) {
         }
     }
     if (end - p >= nearSpaceBitsBytes &&
-        sse2Scan::nearSpaceBits(p) != portableScan::nearSpaceBits(p)) {
+        vectorScan::nearSpaceBits(p) != portableScan::nearSpaceBits(p)) {
         differ("nearSpaceBits", static_cast<std::size_t>(p - begin));
     }
 }

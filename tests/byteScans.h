@@ -1,7 +1,7 @@
 // byteScans: plain byte-by-byte readings of what the byte-scanning helpers
 // compute several bytes at a time, and the harness that puts every byte
 // value in every position of buffers of every length and start from 0 to
-// 40 bytes. Shared by the tests of the portable and the SSE2 scans; each
+// 40 bytes. Shared by the tests of the portable, SSE2 and NEON scans; each
 // check stops at the first difference and names the helper and the bytes.
 #pragma once
 

@@ -179,10 +179,13 @@ bool checkMappedModel(modelFile* file, face& polygon, console& out) {
 }
 
 // The file read through a buffer, for what cannot be mapped. The buffer
-// keeps the unfinished line at its front for the next read; a line that
-// fills it is read on a piece at a time.
+// keeps the unfinished line at its front for the next read, and grows for
+// a line longer than a block up to the size of a mapped window, so that
+// such lines are read as fast as mapped ones; a line that fills it then is
+// read on a piece at a time.
 void checkReadModel(modelFile* file, face& polygon, console& out) {
-    std::vector<char> buffer(modelFilePieces(file).block);
+    const modelPieces pieces = modelFilePieces(file);
+    std::vector<char> buffer(pieces.block);
     std::size_t filled = 0;  // bytes of the unfinished line, searched before
     longLine pending;
     for (;;) {
@@ -196,12 +199,13 @@ void checkReadModel(modelFile* file, face& polygon, console& out) {
         if (outcomeOf(out) != writeOutcome::written) return;
         lineStart += checkBlock(bytes.substr(lineStart), filled, polygon, out);
         if (outcomeOf(out) != writeOutcome::written) return;
-        if (lineStart == 0 && bytes.size() == buffer.size()) {
+        if (lineStart == 0 && bytes.size() == buffer.size() && buffer.size() >= pieces.window) {
             continueLongLine(pending, bytes, false, polygon, reportsOf(out));
             lineStart = bytes.size();
         }
-        std::memmove(buffer.data(), buffer.data() + lineStart, bytes.size() - lineStart);
         filled = bytes.size() - lineStart;
+        std::memmove(buffer.data(), buffer.data() + lineStart, filled);
+        if (filled == buffer.size()) buffer.resize(2 * buffer.size());
     }
     finishModel(pending, std::string_view(buffer.data(), filled), polygon, out);
 }

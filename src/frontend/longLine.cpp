@@ -11,24 +11,25 @@ std::size_t skipWhiteSpace(std::string_view text, std::size_t at) {
     return at;
 }
 
-// Past the leading white space: which record the line is, if its first
-// field is there whole. Returns where the record's fields start, or `at`
-// itself while the first field may still go on.
+// Past the leading white space: which record the line is, told by the
+// first byte of its first field and whether one more follows. Returns where
+// the record's fields start, or where the keyword starts while the byte
+// after it is still to come.
 std::size_t readKeyword(longLine& line, std::string_view text, std::size_t at) {
     at = skipWhiteSpace(text, at);
     if (at == text.size()) return at;
-    std::size_t fieldEnd = at;
-    while (fieldEnd != text.size() && !isWhiteSpace(static_cast<unsigned char>(text[fieldEnd]))) {
-        ++fieldEnd;
-    }
     const char keyword = text[at];
-    if (fieldEnd - at > 1 || (keyword != 'v' && keyword != 'f')) {
+    if (keyword != 'v' && keyword != 'f') {
         line.at = longLine::stage::passOver;
-    } else if (fieldEnd != text.size()) {
+    } else if (at + 1 == text.size()) {
+        return at;  // "v" or "f" so far, which the next byte decides
+    } else if (!isWhiteSpace(static_cast<unsigned char>(text[at + 1]))) {
+        line.at = longLine::stage::passOver;
+    } else {
         line.at = keyword == 'v' ? longLine::stage::vertex : longLine::stage::face;
-        return fieldEnd;
+        return at + 1;
     }
-    return at;  // "v" or "f" so far, which the next byte decides
+    return at;
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
-// scanShared: what the two sets of byte scans have in common, the portable
-// ones (scan/portable/) and SSE2's (scan/sse2/): the results they give, how
-// far each reads, and the helpers both use. A build puts one of the two
-// folders on the include path, and its scan.h names it `scan`; the tests
-// and fuzz targets include both folders' kernels.h and hold each function to
-// its namesake and to a plain byte loop.
+// scanShared: what the three sets of byte scans have in common, the
+// portable ones (scan/portable/), SSE2's (scan/sse2/) and NEON's
+// (scan/neon/): the results they give, how far each reads, and the helpers
+// all use. A build puts one of the folders on the include path, and its
+// scan.h names it `scan`; the tests and fuzz targets include the portable
+// kernels.h and that of the vector family the target has, and hold each
+// function to its namesake and to a plain byte loop.
 #pragma once
 
 #include <bit>
@@ -41,8 +42,8 @@ struct lineStartMarks {
 // "12.5" is 1250000000000000 * 10^-14. Scaled so, every number of this shape
 // is valued by the same steps, whatever its length. The significand comes
 // in two parts, high * 10^8 + low, each within what a signed 32-bit number
-// holds: the portable reading gives the two halves of eight digits, while
-// SSE2's may leave a digit of `high` in `low`.
+// holds: the portable and NEON readings give the two halves of eight
+// digits, while SSE2's may leave a digit of `high` in `low`.
 struct shortDecimal {
     std::uint32_t high;       // below 10^8
     std::uint32_t low;        // below 10^9

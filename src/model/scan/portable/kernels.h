@@ -1,11 +1,12 @@
 // kernels: the byte scans of the field reader in plain C++, eight bytes at a
-// time in 64-bit words: for processors without SSE2, and the reading that
-// SSE2's scans (scan/sse2/) are held to. Each function here has a namesake
-// there that gives the same results: the same marks and ends, and the same
-// values where a value is given (readIndexUnbounded's where its `digits` is
-// 1 to 7). Only readShortDecimal's significand may be split otherwise: its
-// value, high * 10^8 + low, is the same, but SSE2's may leave a digit of
-// `high` in `low` (scanShared.h).
+// time in 64-bit words: for processors without SSE2 or NEON, and the
+// reading that SSE2's and NEON's scans (scan/sse2/, scan/neon/) are held
+// to. Each function here has a namesake in each that gives the same
+// results: the same marks and ends, and the same values where a value is
+// given (readIndexUnbounded's where its `digits` is 1 to 7). Only
+// readShortDecimal's significand may be split otherwise: its value,
+// high * 10^8 + low, is the same, but a vector family's may leave a digit
+// of `high` in `low` (scanShared.h).
 #pragma once
 
 #include "fieldMasks.h"

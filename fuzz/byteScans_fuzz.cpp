@@ -77,7 +77,7 @@ void compareFrom(const char* begin, const char* p, const char* end) {
         }
     }
     if (end - p >= fieldMasksBytes) {
-        const fieldMasks vectorMasks = sse2Scan::maskFields(p);
+        const fieldMasks vectorMasks = vectorScan::maskFields(p);
         const fieldMasks portableMasks = portableScan::maskFields(p);
         if (vectorMasks.digits != portableMasks.digits ||
             vectorMasks.controls != portableMasks.controls) {

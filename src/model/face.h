@@ -68,10 +68,11 @@ pieceReading checkFacePiece(facePieces& reading, std::string_view piece, bool li
 // apart, the last ending the line at "\n" or "\r\n", every index naming a
 // vertex defined, where fieldMasksBytes and eight more bytes lie before
 // `available` from the first field and from each field that ends past the
-// masks made before it: the line feed is then found as the last field's end. Every other line it
-// hands to checkFace once its line feed is found. Either way it puts the
-// report checkFace puts and returns the line feed; or null, with nothing
-// changed but `polygon`, when the line has no line feed before `available`.
+// masks made before it: the line feed is then found as the last field's
+// end. Every other line it hands to checkFace once its line feed is found.
+// Either way it puts the report checkFace puts and returns the line feed;
+// or null, with nothing changed but `polygon`, when the line has no line
+// feed before `available`.
 // Throws std::bad_alloc as checkFace does. Held to checkFace by
 // checkFace.UnboundedCheckReportsAsTheGeneralOne.
 const char* checkFaceUnbounded(const char* line, const char* available, face& polygon,

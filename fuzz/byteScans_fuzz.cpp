@@ -76,6 +76,14 @@ void compareFrom(const char* begin, const char* p, const char* end) {
             differ("markLineStarts", static_cast<std::size_t>(p - begin));
         }
     }
+    if (end - p >= fieldMasksBytes) {
+        const fieldMasks vectorMasks = vectorScan::maskFields(p);
+        const fieldMasks portableMasks = portableScan::maskFields(p);
+        if (vectorMasks.digits != portableMasks.digits ||
+            vectorMasks.controls != portableMasks.controls) {
+            differ("maskFields", static_cast<std::size_t>(p - begin));
+        }
+    }
     if (end - p >= nearSpaceBitsBytes &&
         vectorScan::nearSpaceBits(p) != portableScan::nearSpaceBits(p)) {
         differ("nearSpaceBits", static_cast<std::size_t>(p - begin));

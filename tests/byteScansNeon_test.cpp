@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "byteScans.h"
+#include "byteScansFieldMasks.h"
 #include "exactBytes.h"
 #include "scan/neon/kernels.h"
 #include "vertexLines.h"
@@ -119,6 +120,10 @@ TEST(neonScan, ReadShortIndexTakesOnlyTheUsualField) {
 
 TEST(neonScan, ReadIndexUnboundedFindsTheDigitsAndTheFieldEnd) {
     expectUnboundedIndexLikeByteLoop("neonScan::readIndexUnbounded", neonScan::readIndexUnbounded);
+}
+
+TEST(neonScan, MaskFieldsMarksEveryDigitAndEveryByteBelowExclamation) {
+    expectFieldMasksLikeByteLoop("neonScan::maskFields", neonScan::maskFields);
 }
 
 TEST(neonScan, FindWhiteSpaceStopsAtTheFirstWhiteSpaceByte) {

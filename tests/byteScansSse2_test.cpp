@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "byteScans.h"
+#include "byteScansFieldMasks.h"
 #include "exactBytes.h"
 #include "scan/sse2/kernels.h"
 #include "vertexLines.h"
@@ -134,6 +135,10 @@ TEST(sse2Scan, ReadShortIndexTakesOnlyTheUsualField) {
 
 TEST(sse2Scan, ReadIndexUnboundedFindsTheDigitsAndTheFieldEnd) {
     expectUnboundedIndexLikeByteLoop("sse2Scan::readIndexUnbounded", sse2Scan::readIndexUnbounded);
+}
+
+TEST(sse2Scan, MaskFieldsMarksEveryDigitAndEveryByteBelowExclamation) {
+    expectFieldMasksLikeByteLoop("sse2Scan::maskFields", sse2Scan::maskFields);
 }
 
 TEST(sse2Scan, FindWhiteSpaceStopsAtTheFirstWhiteSpaceByte) {

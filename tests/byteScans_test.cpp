@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "byteScans.h"
+#include "byteScansFieldMasks.h"
 #include "digits.h"
 #include "eightBytes.h"
 #include "scan/portable/kernels.h"
@@ -243,6 +244,10 @@ TEST(shortIndex, ReadShortIndexTakesOnlyTheUsualField) {
 TEST(shortIndex, ReadIndexUnboundedFindsTheDigitsAndTheFieldEnd) {
     expectUnboundedIndexLikeByteLoop("portableScan::readIndexUnbounded",
                                      portableScan::readIndexUnbounded);
+}
+
+TEST(fieldMasks, MaskFieldsMarksEveryDigitAndEveryByteBelowExclamation) {
+    expectFieldMasksLikeByteLoop("portableScan::maskFields", portableScan::maskFields);
 }
 
 TEST(whiteSpace, FindWhiteSpaceStopsAtTheFirstWhiteSpaceByte) {

@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "checkDocument.h"
 #include "exactBytes.h"
@@ -174,25 +176,76 @@ const faceLine faceLines[] = {
     {"f 1 2 3"},
 };
 
+// The fields that the masks of 64 bytes meet at every place: each probe
+// after "f 1 " and fields of "3" that put its start at every byte from 4
+// to 140, so that it starts, ends or has its sign or its CR LF on each side
+// of the first masks' end and of the next ones' (made at the start of the
+// field that crosses the end of the ones before).
+std::vector<std::string> linesAcrossMasks() {
+    const std::string probes[] = {
+        "5 2\n",
+        "-1 -3\n",
+        "+3 1\n",
+        "-2 1\n",        // the malformed record
+        "0000005 1\n",   // seven digits
+        "00000005 1\n",  // eight
+        "1234567 1\n",
+        "2\r\n",
+        "1\n",
+        "1/\x01x 2\n",  // a control byte inside a field
+        "1\t2\n",
+        "3//3 3/1/2\r\n",
+        "1/" + std::string(58, '2') + " 2\n",  // fields of 60 to 66 bytes
+        "1/" + std::string(60, '2') + " 2\n",
+        "1/" + std::string(61, '2') + "\n",
+        "1/" + std::string(62, '2') + " 2\n",
+        "1/" + std::string(64, '2') + " 2\n",
+    };
+    std::vector<std::string> lines;
+    for (const std::string& probe : probes) {
+        for (std::size_t start = 4; start <= 140; ++start) {
+            std::string line = "f 1 ";
+            if ((start - line.size()) % 2 == 1) line += "33 ";
+            while (line.size() < start) line += "3 ";
+            lines.push_back(line + probe);
+        }
+    }
+    return lines;
+}
+
 // The fast check of a polygon line gives the report that the general
 // check, line by line, gives, and finds the same line feed, wherever the
 // bytes given to it end: the usual records are taken by it where their
-// bytes are there, every other line is handed on.
+// bytes are there, every other line is handed on. Up to 80 bytes past the
+// line every end of the bytes meets each place where the fast check makes
+// its masks; 160 let it take every usual line whole.
 TEST(checkFace, UnboundedCheckReportsAsTheGeneralOne) {
     const char vertexLines[] = "v 0 0 0\nv 0 0 0\nv 0 0 0\nv x\nv 0 0 0\n";
+    std::vector<std::string> lines;
+    for (const faceLine& c : faceLines) lines.emplace_back(c.text);
+    for (std::string& line : linesAcrossMasks()) lines.push_back(std::move(line));
+    std::vector<std::size_t> rooms;
+    for (std::size_t room = 0; room <= 80; ++room) rooms.push_back(room);
+    rooms.push_back(160);
     const std::string_view followers[] = {"", "\n", "f 1 2 3\n", "7", std::string_view("\0", 1)};
-    for (const faceLine& c : faceLines) {
+    for (const std::string& text : lines) {
         for (const std::string_view follower : followers) {
-            for (std::size_t room = 0; room <= 48; ++room) {
-                std::string bytes(c.text);
+            std::string lastLine;  // the general check's report of it, kept
+            std::string lastExpected;
+            face generalPolygon;
+            for (const std::size_t room : rooms) {
+                std::string bytes(text);
                 bytes.append(follower);
-                bytes.resize(std::string_view(c.text).size() + room, '8');
+                bytes.resize(text.size() + room, '8');
                 SCOPED_TRACE(testing::PrintToString(bytes));
                 const std::size_t feedAt = bytes.find('\n');
-                const std::string expected =
-                    feedAt == std::string::npos
-                        ? std::string()
-                        : checkDocument(vertexLines + bytes.substr(0, feedAt));
+                if (feedAt != std::string::npos && bytes.compare(0, feedAt, lastLine) != 0) {
+                    lastLine = bytes.substr(0, feedAt);
+                    lastExpected = checkDocument(vertexLines + lastLine);
+                    // The references it resolved, up to the first that fails.
+                    outputBuffer scratch;
+                    checkLine(lastLine, generalPolygon, scratch);
+                }
                 checkDocument(vertexLines);
                 face polygon;
                 outputBuffer report;
@@ -207,7 +260,8 @@ TEST(checkFace, UnboundedCheckReportsAsTheGeneralOne) {
                     continue;
                 }
                 EXPECT_EQ(feed, begin + feedAt);
-                EXPECT_EQ(textOf(report), expected);
+                EXPECT_EQ(textOf(report), lastExpected);
+                EXPECT_EQ(polygon.indices, generalPolygon.indices);
             }
         }
     }

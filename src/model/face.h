@@ -64,13 +64,15 @@ pieceReading checkFacePiece(facePieces& reading, std::string_view piece, bool li
 // before its line feed is known, in one pass over its bytes.
 // REQUIRES: every byte from `line` to `available` is readable.
 // Takes the usual record, fields of an optional sign, one to seven digits
-// and no control character, one space apart, the last ending the line at
-// "\n" or "\r\n", every index naming a vertex defined, where each field's
-// sign and indexUnboundedReach bytes and one more lie before `available`:
-// the line feed is then found as the last field's end. Every other line it
-// hands to checkFace once its line feed is found. Either way it puts the
-// report checkFace puts and returns the line feed; or null, with nothing
-// changed but `polygon`, when the line has no line feed before `available`.
+// and no control character, each shorter than fieldMasksBytes, one space
+// apart, the last ending the line at "\n" or "\r\n", every index naming a
+// vertex defined, where fieldMasksBytes and eight more bytes lie before
+// `available` from the first field and from each field that ends past the
+// masks made before it: the line feed is then found as the last field's
+// end. Every other line it hands to checkFace once its line feed is found.
+// Either way it puts the report checkFace puts and returns the line feed;
+// or null, with nothing changed but `polygon`, when the line has no line
+// feed before `available`.
 // Throws std::bad_alloc as checkFace does. Held to checkFace by
 // checkFace.UnboundedCheckReportsAsTheGeneralOne.
 const char* checkFaceUnbounded(const char* line, const char* available, face& polygon,

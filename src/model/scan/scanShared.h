@@ -78,6 +78,15 @@ struct unboundedIndex {
     unsigned fieldLength;  // bytes before the first one below '!', indexUnboundedReach when none
 };
 
+// maskFields marks this many bytes from `p`: the fields of a polygon line
+// are found and measured from its two masks, not each loaded in turn.
+constexpr std::ptrdiff_t fieldMasksBytes = 64;
+
+struct fieldMasks {
+    std::uint64_t digits;    // bit i: byte i is a decimal digit
+    std::uint64_t controls;  // bit i: byte i is below '!', white space or another control
+};
+
 // spaceBits and nearSpaceBits mark the spaces among this many bytes.
 constexpr std::ptrdiff_t spaceBitsBytes = 48;
 constexpr std::ptrdiff_t nearSpaceBitsBytes = 32;

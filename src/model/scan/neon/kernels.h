@@ -11,6 +11,7 @@
 
 #include <arm_neon.h>
 
+#include "fieldMasks.h"
 #include "lineFeed.h"
 #include "lineStarts.h"
 #include "shortDecimal.h"

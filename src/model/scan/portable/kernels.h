@@ -9,6 +9,7 @@
 // of `high` in `low` (scanShared.h).
 #pragma once
 
+#include "fieldMasks.h"
 #include "lineFeed.h"
 #include "lineStarts.h"
 #include "shortDecimal.h"

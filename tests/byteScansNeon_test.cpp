@@ -12,6 +12,7 @@
 #include "byteScansFieldMasks.h"
 #include "exactBytes.h"
 #include "scan/neon/kernels.h"
+#include "vertexFieldsSweeps.h"
 #include "vertexLines.h"
 
 namespace {
@@ -145,48 +146,12 @@ TEST(neonScan, MarkLineStartsTakesEveryLineThatMayBeARecord) {
     expectLineStartMarksLikeByteLoop("neonScan::markLineStarts", neonScan::markLineStarts);
 }
 
-// The family's reading, its digits held to their contract.
-const char* readVertexByNeon(const char* const line, vertex& record) {
-    bool contractKept;
-    const char* const stop =
-        vertexLines::readWithKernel(neonScan::readVertexFields, line, record, contractKept);
-    EXPECT_TRUE(contractKept) << testing::PrintToString(std::string(line, vertexFieldsReach));
-    return stop;
-}
-
-// The usual lines, and the usual shapes at every place among the 48 bytes
-// classified at once, are taken, as the general reading takes them.
 TEST(neonScan, ReadVertexFieldsTakesTheUsualLine) {
-    for (const char* const text : vertexLines::usualLines) {
-        std::string line(text);
-        line.resize(vertexFieldsReach, '7');
-        SCOPED_TRACE(testing::PrintToString(line));
-        const std::unique_ptr<char[]> exact = exactBytes(line, vertexFieldsReach);
-        vertex record{};
-        const char* const stop = readVertexByNeon(exact.get(), record);
-        EXPECT_NE(stop, nullptr);
-        EXPECT_EQ(vertexLines::disagreement(line, exact.get(), stop, record), "");
-    }
+    expectUsualVertexLinesTaken(neonScan::readVertexFields);
 }
 
-// On generated lines, whatever NEON's reading takes agrees with the
-// general reading of the line alone, and it takes most of them.
 TEST(neonScan, ReadVertexFieldsAgreesOnGeneratedLines) {
-    vertexLines::random random{48};
-    int taken = 0;
-    constexpr int lines = 200000;
-    for (int round = 0; round < lines; ++round) {
-        const std::string line = vertexLines::generatedLine(random, vertexFieldsReach);
-        const std::unique_ptr<char[]> exact = exactBytes(line, vertexFieldsReach);
-        vertex record{};
-        const char* const stop = readVertexByNeon(exact.get(), record);
-        taken += stop != nullptr;
-        ASSERT_EQ(
-            vertexLines::disagreement(line.substr(0, vertexFieldsReach), exact.get(), stop, record),
-            "")
-            << testing::PrintToString(line);
-    }
-    EXPECT_GT(taken, lines / 5);
+    expectGeneratedVertexLinesAgree(neonScan::readVertexFields);
 }
 
 }  // namespace

@@ -228,6 +228,7 @@ TEST(checkFace, UnboundedCheckReportsAsTheGeneralOne) {
     for (std::size_t room = 0; room <= 80; ++room) rooms.push_back(room);
     rooms.push_back(160);
     const std::string_view followers[] = {"", "\n", "f 1 2 3\n", "7", std::string_view("\0", 1)};
+    checkDocument(vertexLines);
     for (const std::string& text : lines) {
         for (const std::string_view follower : followers) {
             std::string lastLine;  // the general check's report of it, kept
@@ -246,7 +247,11 @@ TEST(checkFace, UnboundedCheckReportsAsTheGeneralOne) {
                     outputBuffer scratch;
                     checkLine(lastLine, generalPolygon, scratch);
                 }
-                checkDocument(vertexLines);
+                // The vertices stay as the general check left them: only
+                // the polygon numbering starts again, which spares a new
+                // vertex list for each of the many cases.
+                faceNumber = 1;
+                faceReports = reportText{};
                 face polygon;
                 outputBuffer report;
                 // Every byte up to `available` and not one more.

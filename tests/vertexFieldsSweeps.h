@@ -1,8 +1,7 @@
 // vertexFieldsSweeps: the tests of a vector family's reading of the whole
 // vertex line (readVertexFields), for each family that has one: the usual
 // lines taken, and generated lines read as the general reading reads them,
-// the digits kept to their contract, the bytes at the end of an exact-size
-// allocation.
+// the bytes at the end of an exact-size allocation.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,25 +12,18 @@
 #include "exactBytes.h"
 #include "vertexLines.h"
 
-// `kernel`'s reading, its digits held to their contract.
-inline const char* readVertexByKernel(vertexFields (*kernel)(const char*), const char* const line,
-                                      vertex& record) {
-    bool contractKept;
-    const char* const stop = vertexLines::readWithKernel(kernel, line, record, contractKept);
-    EXPECT_TRUE(contractKept) << testing::PrintToString(std::string(line, vertexFieldsReach));
-    return stop;
-}
+using vertexKernel = const char* (*)(const char*, vertexValues&);
 
 // The usual lines, and the usual shapes at every place among the 48 bytes
 // classified at once, are taken, as the general reading takes them.
-inline void expectUsualVertexLinesTaken(vertexFields (*kernel)(const char*)) {
+inline void expectUsualVertexLinesTaken(vertexKernel kernel) {
     for (const char* const text : vertexLines::usualLines) {
         std::string line(text);
         line.resize(vertexFieldsReach, '7');
         SCOPED_TRACE(testing::PrintToString(line));
         const std::unique_ptr<char[]> exact = exactBytes(line, vertexFieldsReach);
         vertex record{};
-        const char* const stop = readVertexByKernel(kernel, exact.get(), record);
+        const char* const stop = vertexLines::readWithKernel(kernel, exact.get(), record);
         EXPECT_NE(stop, nullptr);
         EXPECT_EQ(vertexLines::disagreement(line, exact.get(), stop, record), "");
     }
@@ -39,7 +31,7 @@ inline void expectUsualVertexLinesTaken(vertexFields (*kernel)(const char*)) {
 
 // On generated lines, whatever the reading takes agrees with the general
 // reading of the line alone, and it takes most of them.
-inline void expectGeneratedVertexLinesAgree(vertexFields (*kernel)(const char*)) {
+inline void expectGeneratedVertexLinesAgree(vertexKernel kernel) {
     vertexLines::random random{48};
     int taken = 0;
     constexpr int lines = 200000;
@@ -47,7 +39,7 @@ inline void expectGeneratedVertexLinesAgree(vertexFields (*kernel)(const char*))
         const std::string line = vertexLines::generatedLine(random, vertexFieldsReach);
         const std::unique_ptr<char[]> exact = exactBytes(line, vertexFieldsReach);
         vertex record{};
-        const char* const stop = readVertexByKernel(kernel, exact.get(), record);
+        const char* const stop = vertexLines::readWithKernel(kernel, exact.get(), record);
         taken += stop != nullptr;
         ASSERT_EQ(
             vertexLines::disagreement(line.substr(0, vertexFieldsReach), exact.get(), stop, record),

@@ -112,30 +112,14 @@ inline std::string generatedLine(random& r, std::size_t reach) {
     return line;
 }
 
-// Whether a number's digits keep the shortDecimal contract.
-inline bool keepsContract(const fieldDigits& d) {
-    return d.high < 100000000u && d.low < 1000000000u && d.fractionDigits >= 9 &&
-           d.fractionDigits <= 16;
-}
-
-// A family's reading of the whole line (readVertexFields), rounded as the
-// line's reading rounds it, without the reading it hands refusals to;
-// `contractKept` false where a number's digits break the contract.
-inline const char* readWithKernel(vertexFields (*kernel)(const char*), const char* const line,
-                                  vertex& record, bool& contractKept) {
-    const vertexFields fields = kernel(line);
-    contractKept = true;
-    if (fields.stop == nullptr) return nullptr;
-    const fieldDigits* const digits[] = {&fields.x, &fields.y, &fields.z};
-    float* const values[] = {&record.x, &record.y, &record.z};
-    for (int i = 0; i < 3; ++i) {
-        const fieldDigits& d = *digits[i];
-        contractKept = contractKept && keepsContract(d);
-        if (!roundShortDecimal(d.high, d.low, d.fractionDigits, d.negative, *values[i])) {
-            return nullptr;
-        }
-    }
-    return fields.stop;
+// A family's reading of the whole line (readVertexFields), without the
+// reading it hands refusals to.
+inline const char* readWithKernel(const char* (*kernel)(const char*, vertexValues&),
+                                  const char* const line, vertex& record) {
+    vertexValues values{};
+    const char* const stop = kernel(line, values);
+    if (stop != nullptr) record = {values.x, values.y, values.z};
+    return stop;
 }
 
 // Usual lines, and the usual shapes at every place among the 48 bytes

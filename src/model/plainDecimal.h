@@ -26,13 +26,15 @@ constexpr double negativePowersOfTen[] = {1e-0,  1e-1,  1e-2,  1e-3,  1e-4,  1e-
 // normal float range, which every number of up to nineteen digits without an
 // exponent is in (zero included: its bits are all zero). The dropped bits
 // are all in the low half of the double's 64: a 32-bit program tests them
-// in one register.
+// in one register. The vector families test two doubles at once with the
+// same constants.
+constexpr std::uint32_t droppedBits = (std::uint32_t{1} << 29) - 1;
+constexpr std::uint32_t halfway = std::uint32_t{1} << 28;
+constexpr std::uint32_t margin = 8;
+
 inline bool mayRoundApart(double magnitude) {
     std::uint64_t bits;
     std::memcpy(&bits, &magnitude, sizeof bits);
-    constexpr std::uint32_t droppedBits = (std::uint32_t{1} << 29) - 1;
-    constexpr std::uint32_t halfway = std::uint32_t{1} << 28;
-    constexpr std::uint32_t margin = 8;
     return (static_cast<std::uint32_t>(bits) & droppedBits) - (halfway - margin) < 2 * margin;
 }
 

@@ -72,6 +72,20 @@ inline void addVertex(vertexList& list, const vertex& record) {
     ++list.total;
 }
 
+// The free place the next correctly defined record goes to, made when
+// there is none; numbered only by keepNextVertex. Throws std::bad_alloc,
+// leaving the list as it was, when the list cannot grow.
+inline vertex& nextVertexPlace(vertexList& list) {
+    if (list.next == list.limit) addChunk(list);
+    return *list.next;
+}
+
+// Numbers and keeps the record written to nextVertexPlace.
+inline void keepNextVertex(vertexList& list) {
+    ++list.next;
+    ++list.total;
+}
+
 // Numbers a record that is not correctly defined. Throws std::bad_alloc,
 // leaving the list as it was, when the list cannot grow.
 inline void addMalformedVertex(vertexList& list) {
@@ -154,25 +168,15 @@ inline const char* readVertexUnbounded(const char* const line, vertex& record) {
 
 // The fast reading of the usual vertex record at `line`, which starts with
 // "v ": the family's reading of the whole line at once
-// (scan::readVertexFields), with each coordinate rounded as
-// readFloatUnbounded rounds it; a line it refuses goes to
-// readVertexUnbounded.
+// (scan::readVertexFields), which rounds each coordinate to the float that
+// readFloatUnbounded gives; a line it refuses goes to readVertexUnbounded.
 // REQUIRES: vertexUnboundedReach bytes from `line` are readable.
 // Gives what readVertex gives, or refuses (null). Held to the general
 // reading by vertex.UnboundedReadingTakesWhatTheGeneralReadingTakes and
 // vertex.WholeLineReadingAgreesOnGeneratedLines.
 inline const char* readVertexFieldsUnbounded(const char* const line, vertex& record) {
-    const vertexFields fields = scan::readVertexFields(line);
-    if (fields.stop == nullptr) return readVertexUnbounded(line, record);
-    const fieldDigits& x = fields.x;
-    const fieldDigits& y = fields.y;
-    const fieldDigits& z = fields.z;
-    if (!roundShortDecimal(x.high, x.low, x.fractionDigits, x.negative, record.x) ||
-        !roundShortDecimal(y.high, y.low, y.fractionDigits, y.negative, record.y) ||
-        !roundShortDecimal(z.high, z.low, z.fractionDigits, z.negative, record.z)) {
-        return nullptr;
-    }
-    return fields.stop;
+    const char* const stop = scan::readVertexFields(line, record);
+    return stop != nullptr ? stop : readVertexUnbounded(line, record);
 }
 
 // The vertex record at `line`, which starts with "v ", read from bytes
@@ -180,24 +184,27 @@ inline const char* readVertexFieldsUnbounded(const char* const line, vertex& rec
 // readVertexFieldsUnbounded before its line feed is searched for, which then
 // nearly always is the next byte; any other, and one too near `end`, by
 // readVertex once its line feed is found. Returns the line feed, with the
-// record numbered and kept; or null, with nothing changed, when the line
+// record numbered and kept; or null, with no record numbered, when the line
 // has no line feed before `end`, so that the caller hands over the whole
-// line once it has it.
+// line once it has it. Throws std::bad_alloc, as addVertex does.
 inline const char* readVertexRecord(const char* const line, const char* const end) {
-    vertex record;
-    const char* const stop =
-        end - line >= vertexUnboundedReach ? readVertexFieldsUnbounded(line, record) : nullptr;
-    const char* const from = stop != nullptr ? stop : line;
-    const char* const feed = from != end && *from == '\n' ? from : scan::findLineFeed(from, end);
-    if (feed == nullptr) return nullptr;
-    if (stop != nullptr) {
-        addVertex(vertices, record);
-    } else {
-        lineReader whole =
-            makeLineReader(std::string_view(line, static_cast<std::size_t>(feed - line)));
-        whole.position = 1;
-        readVertex(whole);
+    if (end - line >= vertexUnboundedReach) {
+        // Read straight to its place in the list, and counted once its line
+        // is known to end: the coordinates go from registers to the list.
+        vertex& record = nextVertexPlace(vertices);
+        if (const char* const stop = readVertexFieldsUnbounded(line, record)) {
+            // A fast reading ends within its reach, short of `end`.
+            const char* const feed = *stop == '\n' ? stop : scan::findLineFeed(stop, end);
+            if (feed != nullptr) keepNextVertex(vertices);
+            return feed;
+        }
     }
+    const char* const feed = scan::findLineFeed(line, end);
+    if (feed == nullptr) return nullptr;
+    lineReader whole =
+        makeLineReader(std::string_view(line, static_cast<std::size_t>(feed - line)));
+    whole.position = 1;
+    readVertex(whole);
     return feed;
 }
 

@@ -7,10 +7,12 @@
 // function to its namesake and to a plain byte loop.
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 
+#include "../plainDecimal.h"
 #include "../whiteSpace.h"
 
 // The usual fields are read from one sixteen-byte load: a coordinate's
@@ -98,23 +100,33 @@ constexpr std::ptrdiff_t nearSpaceBitsBytes = 32;
 constexpr std::ptrdiff_t vertexFieldsClassified = 48;
 constexpr std::ptrdiff_t vertexFieldsReach = 64;
 
-// One coordinate of the usual vertex line as readShortDecimal gives its
-// number: significand high * 10^8 + low, read as sixteen digits, times
-// 10^-fractionDigits, and its sign.
-struct fieldDigits {
-    std::uint32_t high;       // below 10^8
-    std::uint32_t low;        // below 10^9
-    unsigned fractionDigits;  // 9 to 16
-    bool negative;
+// The three coordinates of the usual vertex line, each the float nearest
+// to its number.
+struct vertexValues {
+    float x;
+    float y;
+    float z;
 };
 
-// The three coordinates of the usual vertex line, ready for rounding.
-struct vertexFields {
-    fieldDigits x;
-    fieldDigits y;
-    fieldDigits z;
-    const char* stop;  // just past the third number; null for another shape
-};
+// For the vector families' rounding of those three numbers, each a run of
+// sixteen digits (nearestFloats.h):
+// 10^-(16 - n), the scale of a run of sixteen digits of which n are the
+// integer part: plainDecimal's powers, by integer digits.
+alignas(16) constexpr std::array<double, shortDigitsMost + 1> runScales = [] {
+    std::array<double, shortDigitsMost + 1> scales{};
+    for (std::size_t n = 0; n < scales.size(); ++n) {
+        scales[n] = plainDecimalDetail::negativePowersOfTen[16 - n];
+    }
+    return scales;
+}();
+
+// The sign bits of two doubles, by which of them is negative: bit 0 of the
+// index for the first, bit 1 for the second.
+alignas(16) constexpr std::uint64_t signsOfTwo[4][2] = {
+    {0, 0},
+    {std::uint64_t{1} << 63, 0},
+    {0, std::uint64_t{1} << 63},
+    {std::uint64_t{1} << 63, std::uint64_t{1} << 63}};
 
 // The place of the lowest bit set in `bits`, which is not zero. A 32-bit
 // program has no instruction for 64 bits and would call a library function

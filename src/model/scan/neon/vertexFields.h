@@ -1,14 +1,16 @@
 // vertexFields: the usual vertex line, "v " and three coordinates one
 // space apart, read from one classification of its first 48 bytes, in NEON
 // registers: where the fields end and where their points are, then each
-// field's digits in one register with the point taken out, all three
-// fields checked at once and valued one after another.
+// field's digits in one register with its point taken out, all three
+// fields checked at once, valued side by side and rounded to floats
+// (nearestFloats.h).
 //
-// Refuses (a null stop) every other line, which the caller then reads
-// another way: a field that does not end at a space (the third: at any byte
-// below '!' or above 127) within the 48 bytes, a number of more than seven
-// integer digits or more than fifteen bytes, one without a digit, a byte in
-// it that is no digit, no first point and no leading minus.
+// Refuses (null) every other line, which the caller then reads another way:
+// a field that does not end at a space (the third: at any byte below '!' or
+// above 127) within the 48 bytes, a number of more than seven integer digits
+// or more than fifteen bytes, one without a digit, a byte in it that is no
+// digit, no first point and no leading minus; and a line whose numbers
+// plainDecimal's test leaves to the exact reading.
 #pragma once
 
 #include <arm_neon.h>
@@ -18,6 +20,7 @@
 #include <cstdint>
 
 #include "../scanShared.h"
+#include "nearestFloats.h"
 #include "sixteenBytes.h"
 
 namespace neonDetail {
@@ -29,35 +32,65 @@ alignas(64) constexpr std::uint8_t manyOnes[64] = {
     0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
     0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 
-inline uint8x16_t leadingOnes(std::uint32_t n) { return vld1q_u8(manyOnes + 48 - n); }
+inline uint8x16_t leadingOnes(std::size_t n) { return vld1q_u8(manyOnes + 48 - n); }
 
 // Control bytes by one signed compare: bytes above 127 are below '!' too.
 inline uint8x16_t controlsOrHigh(uint8x16_t bytes) {
     return vcltq_s8(vreinterpretq_s8_u8(bytes), vdupq_n_s8('!'));
 }
 
-// One coordinate's field, as SSE2's fieldRun (scan/sse2/vertexFields.h).
+// One coordinate's field, as SSE2's fieldRun (scan/sse2/vertexFields.h),
+// and the checks of the three gathered field by field, as SSE2's
+// fieldChecks.
 struct fieldRun {
     uint8x16_t run;
-    unsigned integerDigits;  // at most 8: more are not counted
-    unsigned bytes;          // the number's, sign left out
-    bool negative;
+    std::size_t integerDigits;  // at most 8: more are not counted
 };
 
-inline fieldRun readField(const char* const line, std::uint64_t stops, unsigned start,
-                          unsigned end) {
-    fieldRun field;
-    field.negative = line[start] == '-';
-    const unsigned digitsAt = start + field.negative;
-    field.integerDigits = static_cast<unsigned>(
-        std::countr_zero(static_cast<std::uint32_t>(stops >> digitsAt) | 0x100u));
-    field.bytes = end - digitsAt;
-    const uint8x16_t number = vandq_u8(vsubq_u8(loadUnaligned(line + digitsAt), vdupq_n_u8('0')),
-                                       leadingOnes(field.bytes));
-    const uint8x16_t integerPart = leadingOnes(field.integerDigits);
-    field.run = vorrq_u8(vandq_u8(number, integerPart),
-                         vbicq_u8(vextq_u8(number, vdupq_n_u8(0), 1), integerPart));
-    return field;
+struct fieldChecks {
+    std::size_t limits = 0;
+    std::ptrdiff_t digit = 0;
+    unsigned negatives = 0;
+};
+
+// Positions are address-wide, so that none is widened before it indexes.
+inline fieldRun readField(const char* const line, std::uint64_t stops, std::size_t start,
+                          std::size_t end, unsigned field, fieldChecks& checks) {
+    fieldRun result;
+    const bool negative = line[start] == '-';
+    const std::size_t digitsAt = start + negative;
+    result.integerDigits =
+        static_cast<std::size_t>(std::countr_zero((stops >> digitsAt) | std::uint64_t{0x100}));
+    const std::size_t bytes = end - digitsAt;
+    checks.limits |= result.integerDigits << 1 | bytes;
+    checks.digit |= static_cast<std::ptrdiff_t>(result.integerDigits + bytes - 2);
+    checks.negatives |= unsigned{negative} << field;
+    const uint8x16_t number =
+        vandq_u8(vsubq_u8(loadUnaligned(line + digitsAt), vdupq_n_u8('0')), leadingOnes(bytes));
+    const uint8x16_t integerPart = leadingOnes(result.integerDigits);
+    result.run = vbslq_u8(integerPart, number, vextq_u8(number, vdupq_n_u8(0), 1));
+    return result;
+}
+
+// Two runs valued side by side: the values of the high and the low eight
+// digits of each, [xh, xl, yh, yl]. The pairs of each are taken apart, then
+// the groups of four of both in one register (each below 10^4, in 16 bits),
+// then the eights by widening products.
+inline uint32x4_t halvesOfTwo(uint8x16_t x, uint8x16_t y, const uint8x16x4_t& constants) {
+    const uint16x8_t hundreds = vreinterpretq_u16_u8(constants.val[2]);
+    const uint16x8_t fours =
+        vpaddq_u16(vmulq_u16(vpaddlq_u8(vmulq_u8(x, constants.val[1])), hundreds),
+                   vmulq_u16(vpaddlq_u8(vmulq_u8(y, constants.val[1])), hundreds));
+    const uint16x8_t tenThousands = vreinterpretq_u16_u32(vdupq_n_u32(0x00012710));
+    return vpaddq_u32(vmull_u16(vget_low_u16(fours), vget_low_u16(tenThousands)),
+                      vmull_high_u16(fours, tenThousands));
+}
+
+// One run valued: [high, low].
+inline uint64x2_t halvesOfOne(uint8x16_t run, const uint8x16x4_t& constants) {
+    const uint16x8_t pairs = vpaddlq_u8(vmulq_u8(run, constants.val[1]));
+    const uint32x4_t fours = vpaddlq_u16(vmulq_u16(pairs, vreinterpretq_u16_u8(constants.val[2])));
+    return vpaddlq_u32(vmulq_u32(fours, vreinterpretq_u32_u8(constants.val[3])));
 }
 
 }  // namespace neonDetail
@@ -65,14 +98,13 @@ inline fieldRun readField(const char* const line, std::uint64_t stops, unsigned 
 namespace neonScan {
 
 // As sse2Scan::readVertexFields: the usual vertex line at `line`, which
-// starts with "v ", its three numbers as readShortDecimal gives them (high
-// the first eight of the sixteen digits and low the last eight), or a null
-// stop.
+// starts with "v ", its three numbers each rounded to the nearest float
+// into `values`, and where the third ends; or null.
 // REQUIRES: vertexFieldsReach bytes from `line` are readable.
-inline vertexFields readVertexFields(const char* const line) {
+template <typename coordinates>
+inline const char* readVertexFields(const char* const line, coordinates& values) {
     using namespace neonDetail;
     static_assert(vertexFieldsClassified == 48 && vertexFieldsReach >= 47 + shortFieldBytes);
-    vertexFields result{};
     const uint8x16_t first = loadUnaligned(line);
     const uint8x16_t second = loadUnaligned(line + 16);
     const uint8x16_t third = loadUnaligned(line + 32);
@@ -89,34 +121,30 @@ inline vertexFields readVertexFields(const char* const line) {
                                            vorrq_u8(thirdControls, equal(third, '.')), none);
     const std::uint64_t afterX = controls & (controls - 1);
     const std::uint64_t afterY = afterX & (afterX - 1);
-    if (afterY == 0) return result;
-    const unsigned xEnd = lowestBit(controls);
-    const unsigned yEnd = lowestBit(afterX);
-    const unsigned zEnd = lowestBit(afterY);
+    if (afterY == 0) return nullptr;
+    const std::size_t xEnd = lowestBit(controls);
+    const std::size_t yEnd = lowestBit(afterX);
+    const std::size_t zEnd = lowestBit(afterY);
     // The first two end where the next starts, at a space; the third at
     // any control byte, which is no exponent letter.
-    if (line[xEnd] != ' ' || line[yEnd] != ' ') return result;
-    const fieldRun x = readField(line, stops, 2, xEnd);
-    const fieldRun y = readField(line, stops, xEnd + 1, yEnd);
-    const fieldRun z = readField(line, stops, yEnd + 1, zEnd);
+    if (line[xEnd] != ' ' || line[yEnd] != ' ') return nullptr;
+    fieldChecks checks;
+    const fieldRun x = readField(line, stops, 2, xEnd, 0, checks);
+    const fieldRun y = readField(line, stops, xEnd + 1, yEnd, 1, checks);
+    const fieldRun z = readField(line, stops, yEnd + 1, zEnd, 2, checks);
     // Every limit at once, as SSE2's, and every byte of the three numbers
     // a digit.
-    const unsigned limits =
-        (x.integerDigits | y.integerDigits | z.integerDigits) << 1 | x.bytes | y.bytes | z.bytes;
-    const int digit = static_cast<int>(x.integerDigits + x.bytes - 2) |
-                      static_cast<int>(y.integerDigits + y.bytes - 2) |
-                      static_cast<int>(z.integerDigits + z.bytes - 2);
     const std::uint8_t most = vmaxvq_u8(vmaxq_u8(vmaxq_u8(x.run, y.run), z.run));
-    if (limits >= unsigned{shortFieldBytes} || digit < 0 || most > 9) return result;
+    if (checks.limits >= std::size_t{shortFieldBytes} || checks.digit < 0 || most > 9) {
+        return nullptr;
+    }
     const uint8x16x4_t constants = loadNumberConstants();
-    const eightAndEight xValue = valueOfSixteen(x.run, constants);
-    const eightAndEight yValue = valueOfSixteen(y.run, constants);
-    const eightAndEight zValue = valueOfSixteen(z.run, constants);
-    result.x = {xValue.high, xValue.low, 16 - x.integerDigits, x.negative};
-    result.y = {yValue.high, yValue.low, 16 - y.integerDigits, y.negative};
-    result.z = {zValue.high, zValue.low, 16 - z.integerDigits, z.negative};
-    result.stop = line + zEnd;
-    return result;
+    if (!nearestFloats(halvesOfTwo(x.run, y.run, constants), halvesOfOne(z.run, constants),
+                       x.integerDigits, y.integerDigits, z.integerDigits, checks.negatives,
+                       values)) {
+        return nullptr;
+    }
+    return line + zEnd;
 }
 
 }  // namespace neonScan

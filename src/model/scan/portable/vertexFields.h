@@ -7,8 +7,11 @@
 
 namespace portableScan {
 
-// Refuses every line: a null stop.
+// Refuses every line: null.
 // REQUIRES: vertexFieldsReach bytes from `line` are readable (none is read).
-inline vertexFields readVertexFields(const char*) { return vertexFields{}; }
+template <typename coordinates>
+inline const char* readVertexFields(const char*, coordinates&) {
+    return nullptr;
+}
 
 }  // namespace portableScan

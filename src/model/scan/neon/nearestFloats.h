@@ -38,13 +38,12 @@ inline uint8x16x4_t loadRoundingConstants() {
     return vld1q_u8_x4(reinterpret_cast<const std::uint8_t*>(&rounding));
 }
 
-// mayRoundApart for each of two doubles.
-inline bool eitherMayRoundApart(float64x2_t magnitudes, const uint8x16x4_t& constants) {
+// mayRoundApart for each of two doubles: all ones in the lane where it may.
+inline uint64x2_t mayRoundApartLanes(float64x2_t magnitudes, const uint8x16x4_t& constants) {
     const uint64x2_t dropped =
         vandq_u64(vreinterpretq_u64_f64(magnitudes), vreinterpretq_u64_u8(constants.val[1]));
-    const uint64x2_t near = vcltq_u64(vsubq_u64(dropped, vreinterpretq_u64_u8(constants.val[2])),
-                                      vreinterpretq_u64_u8(constants.val[3]));
-    return vmaxvq_u32(vreinterpretq_u32_u64(near)) != 0;
+    return vcltq_u64(vsubq_u64(dropped, vreinterpretq_u64_u8(constants.val[2])),
+                     vreinterpretq_u64_u8(constants.val[3]));
 }
 
 }  // namespace neonDetail
@@ -69,17 +68,22 @@ inline bool nearestFloats(uint32x4_t xy, uint64x2_t z, std::size_t xDigits, std:
         vmulq_f64(vfmaq_f64(lows, highs, vreinterpretq_f64_u8(constants.val[0])),
                   vcombine_f64(vld1_f64(&runScales[xDigits]), vld1_f64(&runScales[yDigits])));
     const float64x2_t zParts = vcvtq_f64_u64(z);
-    const double zMagnitude = vfmad_laneq_f64(vgetq_lane_f64(zParts, 1), vgetq_lane_f64(zParts, 0),
-                                              vreinterpretq_f64_u8(constants.val[0]), 0) *
-                              runScales[zDigits];
-    if (eitherMayRoundApart(xyMagnitudes, constants) ||
-        plainDecimalDetail::mayRoundApart(zMagnitude)) {
+    const float64x2_t zMagnitudes =
+        vdupq_n_f64(vfmad_laneq_f64(vgetq_lane_f64(zParts, 1), vgetq_lane_f64(zParts, 0),
+                                    vreinterpretq_f64_u8(constants.val[0]), 0) *
+                    runScales[zDigits]);
+    if (vmaxvq_u32(vreinterpretq_u32_u64(vorrq_u64(mayRoundApartLanes(xyMagnitudes, constants),
+                                                   mayRoundApartLanes(zMagnitudes, constants)))) !=
+        0) {
         return false;
     }
     const float64x2_t xySigned = vreinterpretq_f64_u64(
         vorrq_u64(vreinterpretq_u64_f64(xyMagnitudes), vld1q_u64(signsOfTwo[negatives & 3])));
-    vst1_f32(&values.x, vcvt_f32_f64(xySigned));
-    values.z = plainDecimalDetail::signedFloat(zMagnitude, negatives >> 2 != 0);
+    const float64x2_t zSigned = vreinterpretq_f64_u64(
+        vorrq_u64(vreinterpretq_u64_f64(zMagnitudes), vld1q_u64(signsOfTwo[negatives >> 2])));
+    const float32x4_t floats = vcvt_high_f32_f64(vcvt_f32_f64(xySigned), zSigned);
+    vst1_f32(&values.x, vget_low_f32(floats));
+    vst1q_lane_f32(&values.z, floats, 2);
     return true;
 }
 

@@ -7,9 +7,10 @@
 // Refuses (null) every other line, which the caller then reads another way:
 // a field that does not end at a space (the third: at any byte below '!' or
 // above 127) within the 48 bytes, a number of more than seven integer digits
-// or more than fifteen bytes, one without a digit, a byte in it that is no
-// digit, no first point and no leading minus; and a line whose numbers
-// plainDecimal's test leaves to the exact reading.
+// or more than fifteen bytes (a minus counted as one of each), one without
+// a digit, a byte in it that is no digit, no first point and no leading
+// minus; and a line whose numbers plainDecimal's test leaves to the exact
+// reading.
 #pragma once
 
 #include <emmintrin.h>
@@ -50,43 +51,56 @@ inline __m128i leadingOnes(std::ptrdiff_t minusN) {
 // digits run to its first point, or to its end where the field has none: a
 // point past the end is another field's, and a later one is a byte of the
 // fraction that is no digit.
+//
+// The field is loaded from its first byte, sign or not, and a minus is
+// then read as a leading zero: the one-digit-longer integer part scales the
+// same value, and no load waits for the test of the sign, which is the
+// longest wait of the line.
 struct fieldRun {
     __m128i run;
-    std::size_t integerDigits;  // at most 8: more are not counted
+    std::size_t integerDigits;  // a minus counted
 };
 
 // What the three fields' checks need, gathered field by field, so that no
 // field's counts stay live to the end: the OR of each field's integer
-// digits doubled and its bytes (the sign left out), which is below 16
-// where every field has up to seven integer digits and fifteen bytes; the
-// OR of each field's integer digits and bytes less two, negative where a
-// field has no digit; and a bit for each negative field, x's first.
+// digits doubled and its bytes (a minus counted in both), which is below
+// 16 where every field has up to seven and fifteen; the OR of each field's
+// integer digits and bytes less two, and less two more for a minus,
+// negative where a field has no digit; and a bit for each negative field,
+// x's first.
 struct fieldChecks {
     std::size_t limits = 0;
     std::ptrdiff_t digit = 0;
     unsigned negatives = 0;
 };
 
+// The minus cleared, by whether the field has one.
+alignas(16) constexpr unsigned char signCleared[2][16] = {
+    {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+     0xFF},
+    {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+     0xFF}};
+
 // Positions are address-wide, so that none is widened before it indexes.
 inline fieldRun readField(const char* const line, std::size_t start, std::size_t end,
                           unsigned field, fieldChecks& checks) {
     fieldRun result;
-    const bool negative = line[start] == '-';
-    const std::size_t digitsAt = start + negative;
-    const std::size_t bytes = end - digitsAt;
-    const __m128i bytesThere = loadUnaligned(line + digitsAt);
+    const std::size_t bytes = end - start;
+    const __m128i bytesThere = loadUnaligned(line + start);
     const auto points = static_cast<std::uint64_t>(static_cast<std::uint32_t>(
         _mm_movemask_epi8(_mm_cmpeq_epi8(bytesThere, _mm_set1_epi8('.')))));
     result.integerDigits =
         static_cast<std::size_t>(std::countr_zero(points | std::uint64_t{1} << bytes));
     checks.limits |= result.integerDigits << 1 | bytes;
-    checks.digit |= static_cast<std::ptrdiff_t>(result.integerDigits + bytes - 2);
-    checks.negatives |= unsigned{negative} << field;
+    const std::size_t negative = checks.negatives >> field & 1;
+    checks.digit |= static_cast<std::ptrdiff_t>(result.integerDigits + bytes - 2 - 2 * negative);
     const __m128i number = _mm_and_si128(_mm_sub_epi8(bytesThere, _mm_set1_epi8('0')),
-                                         leadingOnes(static_cast<std::ptrdiff_t>(digitsAt - end)));
+                                         leadingOnes(static_cast<std::ptrdiff_t>(start - end)));
     const __m128i integerPart = leadingOnes(-static_cast<std::ptrdiff_t>(result.integerDigits));
-    result.run = _mm_or_si128(_mm_and_si128(number, integerPart),
-                              _mm_andnot_si128(integerPart, _mm_srli_si128(number, 1)));
+    result.run =
+        _mm_and_si128(_mm_or_si128(_mm_and_si128(number, integerPart),
+                                   _mm_andnot_si128(integerPart, _mm_srli_si128(number, 1))),
+                      _mm_load_si128(reinterpret_cast<const __m128i*>(signCleared[negative])));
     return result;
 }
 
@@ -147,6 +161,8 @@ inline const char* readVertexFields(const char* const line, coordinates& values)
     // any control byte, which is no exponent letter.
     if (line[xEnd] != ' ' || line[yEnd] != ' ') return nullptr;
     fieldChecks checks;
+    checks.negatives = unsigned{line[2] == '-'} | unsigned{line[xEnd + 1] == '-'} << 1 |
+                       unsigned{line[yEnd + 1] == '-'} << 2;
     const fieldRun x = readField(line, 2, xEnd, 0, checks);
     const fieldRun y = readField(line, xEnd + 1, yEnd, 1, checks);
     const fieldRun z = readField(line, yEnd + 1, zEnd, 2, checks);

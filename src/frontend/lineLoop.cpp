@@ -67,8 +67,13 @@ std::size_t checkBlock(std::string_view bytes, std::size_t scanned, face& polygo
     while (searched != end) {
         if (end - line > prefetchDistance) scan::prefetch(line + prefetchDistance);
         if (line == searched) {
-            if (const char* const feed = readVertexLine(line, end)) {
-                line = searched = feed + 1;
+            if (const char* feed = readVertexLine(line, end)) {
+                // Vertex lines come in runs: the next is tried at once,
+                // without the tests for the lines of other kinds.
+                do {
+                    line = searched = feed + 1;
+                    if (end - line > prefetchDistance) scan::prefetch(line + prefetchDistance);
+                } while ((feed = readVertexLine(line, end)) != nullptr);
                 continue;
             }
             if (const char* const feed = checkFaceLine(line, end, polygon, reportsOf(out))) {

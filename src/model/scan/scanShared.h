@@ -95,8 +95,9 @@ constexpr std::ptrdiff_t nearSpaceBitsBytes = 32;
 
 // How many bytes from a line's start readVertexFields may read: the
 // first 48 bytes, where the usual vertex line ends, are classified, and
-// each coordinate's sixteen bytes are loaded from where its digits start,
-// which for the third is at most at byte 46 when it ends within the 48.
+// each coordinate's sixteen bytes are loaded from its first byte (SSE2) or
+// its first digit (NEON), which for the third is at most byte 46 when it
+// ends within the 48.
 constexpr std::ptrdiff_t vertexFieldsClassified = 48;
 constexpr std::ptrdiff_t vertexFieldsReach = 64;
 

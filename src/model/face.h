@@ -1,14 +1,14 @@
 // face: the check of one polygon record.
 //
-// What a reference is, for every reading of it here and in face.cpp: each
-// field after the "f" is one vertex reference. It must begin with the
-// vertex index, an optional sign and one or more decimal digits; the rest of
-// the field (texture and normal indices) is not examined. A field that does
-// not begin that way ends the polygon. "-n" refers to the n-th most recent
-// vertex record. An index passes when it names a vertex record correctly
-// defined on an earlier line; the first that does not is named in the report
-// and ends the reading of the line. Indices of any length are read: one too
-// large for any file simply fails.
+// What a reference is, for every reading of it here, in face.cpp and in
+// faceUnbounded.cpp: each field after the "f" is one vertex reference. It
+// must begin with the vertex index, an optional sign and one or more
+// decimal digits; the rest of the field (texture and normal indices) is not
+// examined. A field that does not begin that way ends the polygon. "-n"
+// refers to the n-th most recent vertex record. An index passes when it
+// names a vertex record correctly defined on an earlier line; the first
+// that does not is named in the report and ends the reading of the line.
+// Indices of any length are read: one too large for any file simply fails.
 #pragma once
 
 #include <cstdint>

@@ -20,6 +20,14 @@
 
 namespace portableScan {
 
+// Whether a polygon line's references are read side by side from masks of
+// its bytes (maskFields). Not here: eight words of eight bytes make the
+// masks of 64 bytes in more instructions than the fields' own loads that
+// they replace, so the portable build reads one reference after another
+// (readIndexUnbounded); maskFields stays the reading that the vector ones
+// are held to.
+constexpr bool readsFieldsByMasks = false;
+
 // Whether the line loop passes over runs of lines by markLineStarts. Not
 // here: the C library's memchr, vectorised on nearly every processor, finds
 // each line's end sooner than words of eight bytes mark the line starts,

@@ -22,6 +22,10 @@
 
 namespace sse2Scan {
 
+// A polygon line's references are read side by side from masks of its
+// bytes (maskFields).
+constexpr bool readsFieldsByMasks = true;
+
 // Runs of lines that are no record ("vn", "vt") are passed over by
 // markLineStarts, not found one line feed at a time: no line then waits for
 // the end of the one before.

@@ -1,0 +1,162 @@
+// The fast polygon checks, straight from the bytes of a line that may run
+// on past it: the references of the usual polygon line read side by side
+// from masks of its bytes, or, where a family's masks cost more than they
+// save, one after another. Every other line goes to checkFace once its line
+// feed is found.
+
+#include "face.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "digits.h"
+#include "eightBytes.h"
+#include "scan.h"
+#include "vertex.h"
+
+namespace {
+
+// The polygon line that the usual check does not take, checked as a whole
+// once its line feed is found.
+const char* checkOtherFace(const char* const line, const char* const available, face& polygon,
+                           outputBuffer& report) {
+    const char* const feed = scan::findLineFeed(line, available);
+    if (feed == nullptr) return nullptr;
+    lineReader whole =
+        makeLineReader(std::string_view(line, static_cast<std::size_t>(feed - line)));
+    whole.position = 1;
+    checkFace(whole, polygon, report);
+    return feed;
+}
+
+// The bytes the masks' reading needs from where the masks start: the masks'
+// own, and an eight-byte load of the digits of a field that starts in the
+// last of them.
+constexpr std::ptrdiff_t maskedReach = fieldMasksBytes + 8;
+
+// The digits' value from the eight bytes at `first`, of which the first
+// `count` (1 to 7) are digits: shifted up, they read as an eight-digit
+// number with leading zeros.
+inline std::uint32_t valueOfDigits(const char* const first, const unsigned count) {
+    using namespace eightBytes;
+    const std::uint64_t values = load(first) ^ (everyByte * '0');
+    return static_cast<std::uint32_t>(digitDetail::valueOfEight(values << (8 * (8 - count))));
+}
+
+// The end of a polygon line at `fieldEnd`, just past its last reference
+// field, where no space follows: its line feed, with the report made; or
+// null, with nothing changed, where the line goes on some other way.
+inline const char* endOfFace(const char* const fieldEnd, face& polygon, outputBuffer& report) {
+    // CR is white space to every field: a CR LF ends the line as a LF.
+    const char* const feed = fieldEnd + (*fieldEnd == '\r');
+    if (*feed != '\n') return nullptr;
+    reportValid(faceReports, faceNumber, polygon.indices.size(), report);
+    ++faceNumber;
+    return feed;
+}
+
+// The references one after another, each read by readIndexUnbounded: for
+// the families whose masks of 64 bytes take more instructions than the
+// loads of the fields they replace.
+const char* checkFaceByFields(const char* const line, const char* const available, face& polygon,
+                              outputBuffer& report) {
+    const auto other = [&]() -> const char* {
+        return checkOtherFace(line, available, polygon, report);
+    };
+    polygon.indices.clear();
+    const vertexNumber defined = vertexCount(vertices);
+    // Looked at once: the list cannot change while a polygon is checked.
+    const bool anyMalformed = !vertices.malformed.empty();
+    const char* p = line + 2;
+    for (;;) {
+        if (available - p <= 1 + indexUnboundedReach) return other();  // a sign, then the digits
+        const char sign = *p;
+        const bool negative = sign == '-';
+        p += negative || sign == '+';
+        const unboundedIndex index = scan::readIndexUnbounded(p);
+        if (index.digits - 1 >= shortDigitsMost || index.fieldLength == indexUnboundedReach) {
+            return other();
+        }
+        // A relative index beyond the first record wraps to a number above
+        // every record's: no test of its own.
+        const vertexNumber number = negative ? defined + 1 - index.value : index.value;
+        // Zero wraps to above every record too.
+        if (number - 1 >= defined || (anyMalformed && !isDefinedVertex(vertices, number))) {
+            return other();
+        }
+        polygon.indices.push_back(number);
+        const char* const fieldEnd = p + index.fieldLength;
+        if (*fieldEnd == ' ') {
+            p = fieldEnd + 1;
+            continue;
+        }
+        const char* const feed = endOfFace(fieldEnd, polygon, report);
+        return feed != nullptr ? feed : other();
+    }
+}
+
+}  // namespace
+
+// The fields are read from masks of the 64 bytes from where they start: a
+// field's start then waits only on the end of the one before, found in a
+// register, not on a load of its bytes. Every other line is handed on from
+// where the usual check gives up: a call, as a last step, that needs
+// nothing kept. Called first and tested after, the usual check would cost
+// each polygon line its register saves twice.
+const char* checkFaceUnbounded(const char* const line, const char* const available, face& polygon,
+                               outputBuffer& report) {
+    if constexpr (!scan::readsFieldsByMasks) {
+        return checkFaceByFields(line, available, polygon, report);
+    }
+    const auto other = [&]() -> const char* {
+        return checkOtherFace(line, available, polygon, report);
+    };
+    polygon.indices.clear();
+    const vertexNumber defined = vertexCount(vertices);
+    // Looked at once: the list cannot change while a polygon is checked.
+    const bool anyMalformed = !vertices.malformed.empty();
+    const char* p = line + 2;  // the field's start
+    const char* masked = p;    // where the masks start
+    if (available - masked < maskedReach) return other();
+    fieldMasks masks = scan::maskFields(masked);
+    // The bytes below '!' from the field's start on: the lowest is its end,
+    // and the next field's is the one after it, a step that waits on
+    // nothing else.
+    std::uint64_t ends = masks.controls;
+    for (;;) {
+        if (ends == 0) {
+            // The field's end lies past the masks: new ones from its start,
+            // and a field longer than they are goes the general way.
+            if (p == masked || available - p < maskedReach) return other();
+            masked = p;
+            masks = scan::maskFields(masked);
+            ends = masks.controls;
+            continue;
+        }
+        const auto at = static_cast<unsigned>(p - masked);  // below 64
+        const unsigned sign = *p == '-' || *p == '+';
+        const bool negative = *p == '-';
+        // The field's end is a byte below '!' within the masks, so its
+        // digits end there too: their count is exact.
+        const unsigned digits = lowestBit(~(masks.digits >> (at + sign)));
+        if (digits - 1 >= shortDigitsMost) return other();
+        const std::uint32_t value = valueOfDigits(p + sign, digits);
+        // A relative index beyond the first record wraps to a number above
+        // every record's: no test of its own.
+        const vertexNumber number = negative ? defined + 1 - value : value;
+        // Zero wraps to above every record too.
+        if (number - 1 >= defined || (anyMalformed && !isDefinedVertex(vertices, number))) {
+            return other();
+        }
+        polygon.indices.push_back(number);
+        const char* const fieldEnd = masked + lowestBit(ends);
+        if (*fieldEnd == ' ') {
+            p = fieldEnd + 1;
+            ends &= ends - 1;
+            continue;
+        }
+        const char* const feed = endOfFace(fieldEnd, polygon, report);
+        return feed != nullptr ? feed : other();
+    }
+}

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "exactBytes.h"
+#include "face.h"
 #include "floatBits.h"
 #include "vertexLines.h"
 
@@ -177,6 +178,40 @@ TEST(vertex, WholeLineReadingAgreesOnGeneratedLines) {
             ASSERT_EQ(differs, "") << testing::PrintToString(line);
         }
     }
+}
+
+// The lines of a model read as the line loop reads them: the records on
+// both sides of a chunk's end, where the last record of a full chunk is
+// kept before the list grows, and the first of the next is read to a record
+// of its own until it is known to be kept.
+TEST(vertex, RecordsAcrossAChunkEndAreKeptInOrder) {
+    startModel();
+    std::string model;
+    const std::size_t records = vertexChunkSize + 3;
+    for (std::size_t i = 0; i < records; ++i) {
+        model += "v " + std::to_string(i) + ".5 -" + std::to_string(i % 1000) + ".25 7\n";
+    }
+    model += "v 1 x 3\n";  // a malformed one, numbered after them
+    model.append(vertexUnboundedReach, ' ');
+    const char* line = model.data();
+    const char* const end = model.data() + model.size();
+    for (std::size_t i = 0; i <= records; ++i) {
+        const char* const feed = readVertexRecord(line, end);
+        ASSERT_NE(feed, nullptr) << i;
+        line = feed + 1;
+    }
+    EXPECT_EQ(vertexCount(vertices), records + 1);
+    ASSERT_EQ(vertices.malformed.size(), 1u);
+    EXPECT_EQ(vertices.malformed[0], records + 1);
+    ASSERT_EQ(vertices.chunks.size(), 2u);
+    for (std::size_t i = 0; i < records; ++i) {
+        const vertex& kept = vertices.chunks[i / vertexChunkSize][i % vertexChunkSize];
+        ASSERT_EQ(bitsOf(kept.x), bitsOf(static_cast<float>(static_cast<double>(i) + 0.5))) << i;
+        ASSERT_EQ(bitsOf(kept.y), bitsOf(-static_cast<float>(static_cast<double>(i % 1000) + 0.25)))
+            << i;
+        ASSERT_EQ(bitsOf(kept.z), bitsOf(7.0f)) << i;
+    }
+    startModel();
 }
 
 }  // namespace

@@ -14,6 +14,16 @@ void addChunk(vertexList& list) {
     list.limit = list.next + vertexChunkSize;
 }
 
+const char* vertexDetail::readVertexRecordAtChunkEnd(const char* const line,
+                                                     const char* const end) {
+    vertex record;
+    const char* const stop = readVertexFieldsUnbounded(line, record);
+    if (stop == nullptr) return readWholeVertexLine(line, end);
+    const char* const feed = *stop == '\n' ? stop : scan::findLineFeed(stop, end);
+    if (feed != nullptr) addVertex(vertices, record);
+    return feed;
+}
+
 void vertexDetail::readVertexGenerally(lineReader& reader) {
     vertex record{};
     // A failed read leaves the reader failed, so the last result speaks for

@@ -72,15 +72,8 @@ inline void addVertex(vertexList& list, const vertex& record) {
     ++list.total;
 }
 
-// The free place the next correctly defined record goes to, made when
-// there is none; numbered only by keepNextVertex. Throws std::bad_alloc,
-// leaving the list as it was, when the list cannot grow.
-inline vertex& nextVertexPlace(vertexList& list) {
-    if (list.next == list.limit) addChunk(list);
-    return *list.next;
-}
-
-// Numbers and keeps the record written to nextVertexPlace.
+// Numbers and keeps the record written to the list's free place
+// (list.next), which the last chunk must have.
 inline void keepNextVertex(vertexList& list) {
     ++list.next;
     ++list.total;
@@ -187,24 +180,38 @@ inline const char* readVertexFieldsUnbounded(const char* const line, vertex& rec
 // record numbered and kept; or null, with no record numbered, when the line
 // has no line feed before `end`, so that the caller hands over the whole
 // line once it has it. Throws std::bad_alloc, as addVertex does.
-inline const char* readVertexRecord(const char* const line, const char* const end) {
-    if (end - line >= vertexUnboundedReach) {
-        // Read straight to its place in the list, and counted once its line
-        // is known to end: the coordinates go from registers to the list.
-        vertex& record = nextVertexPlace(vertices);
-        if (const char* const stop = readVertexFieldsUnbounded(line, record)) {
-            // A fast reading ends within its reach, short of `end`.
-            const char* const feed = *stop == '\n' ? stop : scan::findLineFeed(stop, end);
-            if (feed != nullptr) keepNextVertex(vertices);
-            return feed;
-        }
-    }
+namespace vertexDetail {
+
+// readVertexRecord for a line the fast readings do not take: the record
+// read once its line feed is found.
+inline const char* readWholeVertexLine(const char* const line, const char* const end) {
     const char* const feed = scan::findLineFeed(line, end);
     if (feed == nullptr) return nullptr;
     lineReader whole =
         makeLineReader(std::string_view(line, static_cast<std::size_t>(feed - line)));
     whole.position = 1;
     readVertex(whole);
+    return feed;
+}
+
+// readVertexRecord where the last chunk is full: the record read to one of
+// its own and added once kept, so that the list grows only for a record it
+// keeps. Not inline: one line in vertexChunkSize records comes here.
+const char* readVertexRecordAtChunkEnd(const char* line, const char* end);
+
+}  // namespace vertexDetail
+
+inline const char* readVertexRecord(const char* const line, const char* const end) {
+    if (end - line < vertexUnboundedReach) return vertexDetail::readWholeVertexLine(line, end);
+    if (vertices.next == vertices.limit) return vertexDetail::readVertexRecordAtChunkEnd(line, end);
+    // Read straight to the list's free place, and counted once its line is
+    // known to end: the coordinates go from registers to the list.
+    vertex& record = *vertices.next;
+    const char* const stop = readVertexFieldsUnbounded(line, record);
+    if (stop == nullptr) return vertexDetail::readWholeVertexLine(line, end);
+    // A fast reading ends within its reach, short of `end`.
+    const char* const feed = *stop == '\n' ? stop : scan::findLineFeed(stop, end);
+    if (feed != nullptr) keepNextVertex(vertices);
     return feed;
 }
 

@@ -12,7 +12,6 @@
 #include <string_view>
 
 #include "lineReader.h"
-#include "plainDecimal.h"
 #include "scan/scanShared.h"
 #include "vertex.h"
 

@@ -133,12 +133,16 @@ struct eightAndEight {
     std::uint32_t low;
 };
 
-inline eightAndEight valueOfSixteen(uint8x16_t values, const uint8x16x4_t& constants) {
+// The two halves' values in the 64-bit lanes, the first half first.
+inline uint64x2_t halvesOfSixteen(uint8x16_t values, const uint8x16x4_t& constants) {
     const uint16x8_t pairs = vpaddlq_u8(vmulq_u8(values, constants.val[1]));
     const uint32x4_t fours = vpaddlq_u16(vmulq_u16(pairs, vreinterpretq_u16_u8(constants.val[2])));
+    return vpaddlq_u32(vmulq_u32(fours, vreinterpretq_u32_u8(constants.val[3])));
+}
+
+inline eightAndEight valueOfSixteen(uint8x16_t values, const uint8x16x4_t& constants) {
     // Each sum below 10^8: the low halves of the 64-bit lanes hold it.
-    const uint32x4_t eights = vreinterpretq_u32_u64(
-        vpaddlq_u32(vmulq_u32(fours, vreinterpretq_u32_u8(constants.val[3]))));
+    const uint32x4_t eights = vreinterpretq_u32_u64(halvesOfSixteen(values, constants));
     return {vgetq_lane_u32(eights, 0), vgetq_lane_u32(eights, 2)};
 }
 

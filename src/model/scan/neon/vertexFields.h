@@ -39,14 +39,21 @@ inline uint8x16_t controlsOrHigh(uint8x16_t bytes) {
     return vcltq_s8(vreinterpretq_s8_u8(bytes), vdupq_n_s8('!'));
 }
 
-// One coordinate's field, as SSE2's fieldRun (scan/sse2/vertexFields.h),
-// and the checks of the three gathered field by field, as SSE2's
-// fieldChecks.
+// One coordinate's field, from `start` up to `end`, as SSE2's fieldRun
+// (scan/sse2/vertexFields.h) but loaded from its first digit, the sign
+// left out: its digit values as one run of sixteen with the point taken
+// out, its integer digits counted up to the first stop (`stops` marks the
+// control bytes and the points).
 struct fieldRun {
     uint8x16_t run;
     std::size_t integerDigits;  // at most 8: more are not counted
 };
 
+// The three fields' checks gathered field by field, as SSE2's fieldChecks,
+// the sign left out of the counts: the OR of the integer digits doubled
+// and the bytes, below 16 within the limits; the OR of the integer digits
+// and bytes less two, negative where a field has no digit; and a bit for
+// each negative field, x's first.
 struct fieldChecks {
     std::size_t limits = 0;
     std::ptrdiff_t digit = 0;
@@ -84,13 +91,6 @@ inline uint32x4_t halvesOfTwo(uint8x16_t x, uint8x16_t y, const uint8x16x4_t& co
     const uint16x8_t tenThousands = vreinterpretq_u16_u32(vdupq_n_u32(0x00012710));
     return vpaddq_u32(vmull_u16(vget_low_u16(fours), vget_low_u16(tenThousands)),
                       vmull_high_u16(fours, tenThousands));
-}
-
-// One run valued: [high, low].
-inline uint64x2_t halvesOfOne(uint8x16_t run, const uint8x16x4_t& constants) {
-    const uint16x8_t pairs = vpaddlq_u8(vmulq_u8(run, constants.val[1]));
-    const uint32x4_t fours = vpaddlq_u16(vmulq_u16(pairs, vreinterpretq_u16_u8(constants.val[2])));
-    return vpaddlq_u32(vmulq_u32(fours, vreinterpretq_u32_u8(constants.val[3])));
 }
 
 }  // namespace neonDetail
@@ -139,7 +139,7 @@ inline const char* readVertexFields(const char* const line, coordinates& values)
         return nullptr;
     }
     const uint8x16x4_t constants = loadNumberConstants();
-    if (!nearestFloats(halvesOfTwo(x.run, y.run, constants), halvesOfOne(z.run, constants),
+    if (!nearestFloats(halvesOfTwo(x.run, y.run, constants), halvesOfSixteen(z.run, constants),
                        x.integerDigits, y.integerDigits, z.integerDigits, checks.negatives,
                        values)) {
         return nullptr;

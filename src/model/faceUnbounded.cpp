@@ -106,7 +106,9 @@ const char* checkFaceByFields(const char* const line, const char* const availabl
 // each polygon line its register saves twice.
 const char* checkFaceUnbounded(const char* const line, const char* const available, face& polygon,
                                outputBuffer& report) {
-    if constexpr (!scan::readsFieldsByMasks) {
+    // A plain test, folded away: the reading not taken stays compiled, and
+    // no build finds it unused.
+    if (!scan::readsFieldsByMasks) {
         return checkFaceByFields(line, available, polygon, report);
     }
     const auto other = [&]() -> const char* {

@@ -45,12 +45,22 @@ inline unsigned leadingDigits(std::uint64_t values) {
     return eightBytes::firstMarked(notDigit);
 }
 
+// The two multipliers that put the four pairs of digits in their places.
+struct eightWeights {
+    std::uint64_t odd;   // the first and third pairs
+    std::uint64_t even;  // the second and fourth
+};
+
+constexpr eightWeights usualEightWeights = {100 + (std::uint64_t{1000000} << 32),
+                                            1 + (std::uint64_t{10000} << 32)};
+
 // The value of eight digit values, the first in the low byte.
-inline std::uint64_t valueOfEight(std::uint64_t values) {
+inline std::uint64_t valueOfEight(std::uint64_t values,
+                                  const eightWeights weights = usualEightWeights) {
     values = values * 10 + (values >> 8);  // pairs of digits
     const std::uint64_t pairs = 0x000000FF000000FFu;
-    const std::uint64_t sum = (values & pairs) * (100 + (std::uint64_t{1000000} << 32)) +
-                              ((values >> 16) & pairs) * (1 + (std::uint64_t{10000} << 32));
+    const std::uint64_t sum =
+        (values & pairs) * weights.odd + ((values >> 16) & pairs) * weights.even;
     return (sum >> 32) & 0xFFFFFFFFu;  // the higher bits are carries' litter
 }
 

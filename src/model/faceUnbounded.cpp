@@ -15,6 +15,12 @@
 #include "scan.h"
 #include "vertex.h"
 
+// The multipliers of the digits' valuing, for the families that read them
+// from memory once a line. Never written, and of external linkage, so that
+// no compiler takes it for the constant it is.
+extern digitDetail::eightWeights faceDigitWeights;
+digitDetail::eightWeights faceDigitWeights = digitDetail::usualEightWeights;
+
 namespace {
 
 // The polygon line that the usual check does not take, checked as a whole
@@ -38,10 +44,14 @@ constexpr std::ptrdiff_t maskedReach = fieldMasksBytes + 8;
 // The digits' value from the eight bytes at `first`, of which the first
 // `count` (1 to 7) are digits: shifted up, they read as an eight-digit
 // number with leading zeros.
-inline std::uint32_t valueOfDigits(const char* const first, const unsigned count) {
+inline std::uint32_t valueOfDigits(const char* const first, const unsigned count,
+                                   const digitDetail::eightWeights weights) {
     using namespace eightBytes;
     const std::uint64_t values = load(first) ^ (everyByte * '0');
-    return static_cast<std::uint32_t>(digitDetail::valueOfEight(values << (8 * (8 - count))));
+    // 64 - 8 * count, as a shift by a negative count is taken: the same for 1
+    // to 7, a step shorter.
+    return static_cast<std::uint32_t>(
+        digitDetail::valueOfEight(values << ((0u - 8 * count) & 63), weights));
 }
 
 // The end of a polygon line at `fieldEnd`, just past its last reference
@@ -122,6 +132,8 @@ const char* checkFaceUnbounded(const char* const line, const char* const availab
     const char* masked = p;    // where the masks start
     if (available - masked < maskedReach) return other();
     fieldMasks masks = scan::maskFields(masked);
+    const digitDetail::eightWeights weights =
+        scan::readsDigitWeightsFromMemory ? faceDigitWeights : digitDetail::usualEightWeights;
     // The bytes below '!' from the field's start on: the lowest is its end,
     // and the next field's is the one after it, a step that waits on
     // nothing else.
@@ -143,7 +155,7 @@ const char* checkFaceUnbounded(const char* const line, const char* const availab
         // digits end there too: their count is exact.
         const unsigned digits = lowestBit(~(masks.digits >> (at + sign)));
         if (digits - 1 >= shortDigitsMost) return other();
-        const std::uint32_t value = valueOfDigits(p + sign, digits);
+        const std::uint32_t value = valueOfDigits(p + sign, digits, weights);
         // A relative index beyond the first record wraps to a number above
         // every record's: no test of its own.
         const vertexNumber number = negative ? defined + 1 - value : value;

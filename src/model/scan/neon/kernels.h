@@ -26,6 +26,11 @@ namespace neonScan {
 // bytes (maskFields).
 constexpr bool readsFieldsByMasks = true;
 
+// The multipliers of a polygon reference's digits are read from memory once
+// a line: as constants, GCC builds each anew for every reference (a move
+// and keeps) rather than hold it in a register.
+constexpr bool readsDigitWeightsFromMemory = true;
+
 // Runs of lines that are no record ("vn", "vt") are passed over by
 // markLineStarts, not found one line feed at a time: no line then waits for
 // the end of the one before.

@@ -28,6 +28,9 @@ namespace portableScan {
 // are held to.
 constexpr bool readsFieldsByMasks = false;
 
+// The multipliers of a polygon reference's digits are constants.
+constexpr bool readsDigitWeightsFromMemory = false;
+
 // Whether the line loop passes over runs of lines by markLineStarts. Not
 // here: the C library's memchr, vectorised on nearly every processor, finds
 // each line's end sooner than words of eight bytes mark the line starts,

@@ -26,6 +26,11 @@ namespace sse2Scan {
 // bytes (maskFields).
 constexpr bool readsFieldsByMasks = true;
 
+// The multipliers of a polygon reference's digits are constants: x86 takes
+// one in a single move, and read from memory they would be kept on the
+// stack.
+constexpr bool readsDigitWeightsFromMemory = false;
+
 // Runs of lines that are no record ("vn", "vt") are passed over by
 // markLineStarts, not found one line feed at a time: no line then waits for
 // the end of the one before.

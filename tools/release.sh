@@ -215,6 +215,11 @@ linuxRelease() {
   built=$(cat "$build/version.txt")
   [ -z "$version" ] || [ "$built" = "$version" ] || fail "$build is version $built, not $version"
   version=$built
+  # The Debian changelog is made from CHANGELOG.md: one whose first entry
+  # names another version would give the package that version's history.
+  local logged
+  logged=$(sed -n 's/^## \([^ ]*\) .*/\1/p' CHANGELOG.md | head -n 1)
+  [ "$logged" = "$version" ] || fail "CHANGELOG.md's first entry is ${logged:-missing}, not $version"
   local name=objcheck-$version-linux-$arch
 
   # The build falls back to a dynamically linked program when it cannot

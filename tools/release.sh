@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the downloads that users get, named by the version of project() in
-# CMakeLists.txt (here 1.0.0), into one folder that holds them and nothing
+# CMakeLists.txt (here 1.1.0), into one folder that holds them and nothing
 # else:
 #   objcheck-VERSION-linux-x86_64.tar.gz, objcheck-VERSION-linux-aarch64.tar.gz
 #     one folder each (named as the archive) with the program, statically

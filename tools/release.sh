@@ -113,28 +113,37 @@ COPYRIGHT
 }
 
 # debianChangelog: CHANGELOG.md as a Debian changelog, an entry for each
-# "## VERSION (DATE)" heading, an item for each "- " line.
+# "## VERSION (DATE)" heading, an item for each "- " line. An entry is
+# dated at the start of its day, UTC; Debian wants each entry later than
+# the one below it, so one released on the same day as the release before
+# it is dated a second after that one.
 debianChangelog() {
   awk -v who="$maintainer" '
-    function trailer() {
-      if (entry == "") return
-      command = "date -R -u -d " date
-      command | getline stamp
-      close(command)
-      printf "\n -- %s  %s\n", who, stamp
-    }
     /^## / {
-      trailer()
-      if (entry != "") print ""
-      entry = $2
-      date = $3
-      gsub(/[()]/, "", date)
-      printf "objcheck (%s) unstable; urgency=medium\n\n", entry
+      count++
+      version[count] = $2
+      day = $3
+      gsub(/[()]/, "", day)
+      command = "date -u -d " day " +%s"
+      command | getline stamp[count]
+      close(command)
       next
     }
-    entry != "" && /^- / { sub(/^- /, ""); print "  * " $0; next }
-    entry != "" && /^  [^ ]/ { sub(/^  /, ""); print "    " $0; next }
-    END { trailer() }' CHANGELOG.md
+    count > 0 && /^- / { sub(/^- /, ""); text[count] = text[count] "  * " $0 "\n"; next }
+    count > 0 && /^  [^ ]/ { sub(/^  /, ""); text[count] = text[count] "    " $0 "\n"; next }
+    END {
+      for (i = count - 1; i >= 1; i--) {
+        if (stamp[i] <= stamp[i + 1]) stamp[i] = stamp[i + 1] + 1
+      }
+      for (i = 1; i <= count; i++) {
+        if (i > 1) print ""
+        command = "date -R -u -d @" stamp[i]
+        command | getline when
+        close(command)
+        printf "objcheck (%s) unstable; urgency=medium\n\n%s\n -- %s  %s\n", version[i],
+          text[i], who, when
+      }
+    }' CHANGELOG.md
 }
 
 # debianPackage DEBIAN_ARCH PROGRAM MANUAL_PAGE FOLDER: packs

@@ -114,8 +114,9 @@ bool mapModelFile(modelFile* file, std::uint64_t offset, std::size_t size, mappe
     }();
     if (!handled) return false;
     // Mappings start on a page; the bytes before `offset` are mapped too
-    // and skipped.
-    const std::uint64_t start = offset - offset % pageSize;
+    // and skipped. A page's size is a power of two: masked, not divided,
+    // which a 32-bit program would do by a library call.
+    const std::uint64_t start = offset & ~std::uint64_t{pageSize - 1};
     const std::uint64_t length = std::min<std::uint64_t>(offset - start + size, file->size - start);
     if (length > SIZE_MAX || start > static_cast<std::uint64_t>(INT64_MAX)) return false;
     void* const mapped = mmap(nullptr, static_cast<std::size_t>(length), PROT_READ, MAP_PRIVATE,

@@ -1,7 +1,6 @@
 #include "lineLoop.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -43,8 +42,8 @@ const char* skipOtherLines(const char* const line, const char* const end) {
             if (at - last > longLine) return last;
         } else {
             const std::uint32_t stops = here & marks.mayBeRecord;
-            if (stops != 0) return at + std::countr_zero(stops);
-            last = at + (lastByte - std::countl_zero(here));
+            if (stops != 0) return at + lowestBit(stops);
+            last = at + highestBit(here);
         }
         starts = marks.feeds >> lastByte;
         at += lineStartMarksBytes;

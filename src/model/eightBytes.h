@@ -7,10 +7,11 @@
 // the bytes it is given.
 #pragma once
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+
+#include "maskWord.h"
 
 namespace eightBytes {
 
@@ -37,9 +38,7 @@ inline std::uint64_t loadTail(const char* end, std::ptrdiff_t count) {
 }
 
 // The index of the first byte whose high bit is set in `marks` (not zero).
-inline unsigned firstMarked(std::uint64_t marks) {
-    return static_cast<unsigned>(std::countr_zero(marks)) / 8;
-}
+inline unsigned firstMarked(std::uint64_t marks) { return lowestBit(marks) / 8; }
 
 // Marks every byte below 0x21 (space and the control characters). Only the
 // first mark is exact: a borrow may mark bytes after it.

@@ -143,8 +143,8 @@ inline const char* readVertexUnbounded(const char* const line, vertex& record) {
     const char* second;
     const char* third;
     if (laterNear != 0) {
-        second = line + std::countr_zero(near);
-        third = line + std::countr_zero(laterNear);
+        second = line + lowestBit(near);
+        third = line + lowestBit(laterNear);
     } else {
         const std::uint64_t spaces = scan::spaceBits(line) & ~std::uint64_t{3};
         const std::uint64_t laterSpaces = spaces & (spaces - 1);

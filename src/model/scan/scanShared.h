@@ -8,10 +8,10 @@
 #pragma once
 
 #include <array>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 
+#include "../maskWord.h"
 #include "../plainDecimal.h"
 #include "../whiteSpace.h"
 
@@ -80,13 +80,14 @@ struct unboundedIndex {
     unsigned fieldLength;  // bytes before the first one below '!', indexUnboundedReach when none
 };
 
-// maskFields marks this many bytes from `p`: the fields of a polygon line
-// are found and measured from its two masks, not each loaded in turn.
-constexpr std::ptrdiff_t fieldMasksBytes = 64;
+// maskFields marks this many bytes from `p`, a bit a byte in a mask word: the
+// fields of a polygon line are found and measured from its two masks, not
+// each loaded in turn.
+constexpr std::ptrdiff_t fieldMasksBytes = maskWordBits;
 
 struct fieldMasks {
-    std::uint64_t digits;    // bit i: byte i is a decimal digit
-    std::uint64_t controls;  // bit i: byte i is below '!', white space or another control
+    maskWord digits;    // bit i: byte i is a decimal digit
+    maskWord controls;  // bit i: byte i is below '!', white space or another control
 };
 
 // spaceBits and nearSpaceBits mark the spaces among this many bytes.
@@ -128,14 +129,3 @@ alignas(16) constexpr std::uint64_t signsOfTwo[4][2] = {
     {std::uint64_t{1} << 63, 0},
     {0, std::uint64_t{1} << 63},
     {std::uint64_t{1} << 63, std::uint64_t{1} << 63}};
-
-// The place of the lowest bit set in `bits`, which is not zero. A 32-bit
-// program has no instruction for 64 bits and would call a library function
-// for it: there it takes one half at a time.
-inline unsigned lowestBit(std::uint64_t bits) {
-    if (sizeof(void*) >= 8) return static_cast<unsigned>(std::countr_zero(bits));
-    const auto low = static_cast<std::uint32_t>(bits);
-    return low != 0 ? static_cast<unsigned>(std::countr_zero(low))
-                    : 32 + static_cast<unsigned>(
-                               std::countr_zero(static_cast<std::uint32_t>(bits >> 32)));
-}

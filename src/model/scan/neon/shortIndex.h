@@ -5,7 +5,6 @@
 
 #include <arm_neon.h>
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -61,7 +60,7 @@ inline unboundedIndex readIndexUnbounded(const char* const p) {
     unboundedIndex result;
     // Among the first eight bytes, whose nibbles are the low half.
     const auto leading = static_cast<std::uint32_t>(nibbleMask(notDigits(first)));
-    result.digits = static_cast<unsigned>(std::countr_zero(leading)) / 4;
+    result.digits = lowestBit(leading) / 4;
     const std::uint64_t nearMarks = nibbleMask(controls(first));
     const std::uint64_t farMarks = nibbleMask(controls(loadUnaligned(p + 16)));
     result.fieldLength = nearMarks != 0 ? firstSet(nearMarks) : 16 + firstSet(farMarks);

@@ -12,9 +12,10 @@
 
 #include <arm_neon.h>
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
+
+#include "../../maskWord.h"
 
 namespace neonDetail {
 
@@ -80,9 +81,7 @@ inline std::uint64_t nibbleMask(uint8x16_t bytes) {
 }
 
 // The first byte set in a nibble mask; 16 when none is.
-inline unsigned firstSet(std::uint64_t nibbles) {
-    return static_cast<unsigned>(std::countr_zero(nibbles)) / 4;
-}
+inline unsigned firstSet(std::uint64_t nibbles) { return lowestBit(nibbles) / 4; }
 
 // The bytes that are no decimal digits, and those below '!' (white space
 // and the other control characters), as comparison results. The scans ask

@@ -15,7 +15,6 @@
 
 #include <arm_neon.h>
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -66,8 +65,7 @@ inline fieldRun readField(const char* const line, std::uint64_t stops, std::size
     fieldRun result;
     const bool negative = line[start] == '-';
     const std::size_t digitsAt = start + negative;
-    result.integerDigits =
-        static_cast<std::size_t>(std::countr_zero((stops >> digitsAt) | std::uint64_t{0x100}));
+    result.integerDigits = lowestBit((stops >> digitsAt) | std::uint64_t{0x100});
     const std::size_t bytes = end - digitsAt;
     checks.limits |= result.integerDigits << 1 | bytes;
     checks.digit |= static_cast<std::ptrdiff_t>(result.integerDigits + bytes - 2);

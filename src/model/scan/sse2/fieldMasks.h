@@ -1,8 +1,9 @@
-// fieldMasks: the digits and the bytes below '!' among the 64 bytes from a
-// point of a polygon line, from four sixteen-byte loads, so that the line's
-// fields are found and measured from two masks made once.
+// fieldMasks: the digits and the bytes below '!' among the fieldMasksBytes
+// bytes from a point of a polygon line (64, or 32 in a 32-bit program), from
+// sixteen-byte loads, so that the line's fields are found and measured from
+// two masks made once.
 //
-// Reads exactly its 64 bytes, and no others: the caller makes sure they are
+// Reads exactly its bytes, and no others: the caller makes sure they are
 // there.
 #pragma once
 
@@ -20,12 +21,12 @@ namespace sse2Scan {
 // REQUIRES: fieldMasksBytes bytes from `p` are readable.
 inline fieldMasks maskFields(const char* const p) {
     using namespace sse2Detail;
-    static_assert(fieldMasksBytes == 64);
+    static_assert(fieldMasksBytes % 16 == 0);
     fieldMasks masks{0, 0};
     for (int part = 0; part < fieldMasksBytes / 16; ++part) {
         const __m128i bytes = loadUnaligned(p + 16 * part);
-        masks.digits |= std::uint64_t{digitMask(bytes)} << (16 * part);
-        masks.controls |= std::uint64_t{controlMask(bytes)} << (16 * part);
+        masks.digits |= maskWord{digitMask(bytes)} << (16 * part);
+        masks.controls |= maskWord{controlMask(bytes)} << (16 * part);
     }
     return masks;
 }

@@ -4,10 +4,10 @@
 
 #include <emmintrin.h>
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 
+#include "../../maskWord.h"
 #include "sixteenBytes.h"
 
 namespace sse2Scan {
@@ -20,12 +20,12 @@ inline const char* findByte(const char* p, const char* const end, char byte) {
     while (end - p >= 32) {
         const unsigned found =
             equalMask(loadUnaligned(p), byte) | equalMask(loadUnaligned(p + 16), byte) << 16;
-        if (found != 0) return p + std::countr_zero(found);
+        if (found != 0) return p + lowestBit(found);
         p += 32;
     }
     if (end - p >= 16) {
         const unsigned found = equalMask(loadUnaligned(p), byte);
-        if (found != 0) return p + std::countr_zero(found);
+        if (found != 0) return p + lowestBit(found);
         p += 16;
     }
     for (; p != end; ++p) {

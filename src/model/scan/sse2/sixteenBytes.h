@@ -8,9 +8,10 @@
 
 #include <emmintrin.h>
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
+
+#include "../../maskWord.h"
 
 namespace sse2Detail {
 
@@ -69,9 +70,7 @@ inline unsigned equalMask(__m128i bytes, char c) {
 }
 
 // The index of the lowest set bit; 16 when none of the sixteen is set.
-inline unsigned firstSet(unsigned mask) {
-    return static_cast<unsigned>(std::countr_zero(mask | 0x10000u));
-}
+inline unsigned firstSet(unsigned mask) { return lowestBit(mask | 0x10000u); }
 
 // A bit for each byte below '!': white space and the other control
 // characters.

@@ -87,10 +87,11 @@ inline fieldRun readField(const char* const line, std::size_t start, std::size_t
     fieldRun result;
     const std::size_t bytes = end - start;
     const __m128i bytesThere = loadUnaligned(line + start);
-    const auto points = static_cast<std::uint64_t>(static_cast<std::uint32_t>(
-        _mm_movemask_epi8(_mm_cmpeq_epi8(bytesThere, _mm_set1_epi8('.')))));
-    result.integerDigits =
-        static_cast<std::size_t>(std::countr_zero(points | std::uint64_t{1} << bytes));
+    const auto points = static_cast<std::uint32_t>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(bytesThere, _mm_set1_epi8('.'))));
+    // A field of sixteen bytes or more is refused below, whatever this
+    // count: a shift within the word is enough.
+    result.integerDigits = lowestBit(points | std::uint32_t{1} << (bytes & 31));
     checks.limits |= result.integerDigits << 1 | bytes;
     const std::size_t negative = checks.negatives >> field & 1;
     checks.digit |= static_cast<std::ptrdiff_t>(result.integerDigits + bytes - 2 - 2 * negative);

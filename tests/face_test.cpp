@@ -229,6 +229,11 @@ TEST(checkFace, UnboundedCheckReportsAsTheGeneralOne) {
     rooms.push_back(160);
     const std::string_view followers[] = {"", "\n", "f 1 2 3\n", "7", std::string_view("\0", 1)};
     checkDocument(vertexLines);
+    // A polygon reused from line to line, as the line loop reuses it,
+    // holds the references of the line it was last given, whatever the
+    // lines before: given each line with the most room only, after the
+    // line before it.
+    face reused;
     for (const std::string& text : lines) {
         for (const std::string_view follower : followers) {
             std::string lastLine;  // the general check's report of it, kept
@@ -267,6 +272,11 @@ TEST(checkFace, UnboundedCheckReportsAsTheGeneralOne) {
                 EXPECT_EQ(feed, begin + feedAt);
                 EXPECT_EQ(textOf(report), lastExpected);
                 EXPECT_EQ(polygon.indices, generalPolygon.indices);
+                if (room == rooms.back()) {
+                    outputBuffer again;
+                    checkFaceUnbounded(begin, begin + bytes.size(), reused, again);
+                    EXPECT_EQ(reused.indices, generalPolygon.indices);
+                }
             }
         }
     }

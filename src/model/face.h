@@ -11,8 +11,12 @@
 // Indices of any length are read: one too large for any file simply fails.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "lineReader.h"
@@ -20,9 +24,33 @@
 #include "report.h"
 #include "vertex.h"
 
+// The allocator of a polygon's list, which leaves a new element as it is:
+// the fast checks write a line's references by position into the storage
+// the list has ahead of its end, with no end pointer kept in memory on the
+// way from one reference to the next, and then set the list's length to
+// their number, which keeps what they wrote. (A number is an object as soon
+// as its storage is written; only the length says how many of them the
+// list holds.)
+template <typename element>
+struct unfilledAllocator : std::allocator<element> {
+    template <typename to>
+    struct rebind {
+        using other = unfilledAllocator<to>;
+    };
+    unfilledAllocator() = default;
+    template <typename from>
+    unfilledAllocator(const unfilledAllocator<from>&) noexcept {}
+    template <typename made>
+    void construct(made*) noexcept {}
+    template <typename made, typename... arguments>
+    void construct(made* place, arguments&&... values) {
+        ::new (static_cast<void*>(place)) made(std::forward<arguments>(values)...);
+    }
+};
+
 struct face {
     // The vertex numbers the polygon's references resolved to, in order.
-    std::vector<vertexNumber> indices;
+    std::vector<vertexNumber, unfilledAllocator<vertexNumber>> indices;
 };
 
 // The number of the next polygon report, from 1; never wraps.

@@ -6,6 +6,7 @@
 
 #include "face.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -54,14 +55,41 @@ inline std::uint32_t valueOfDigits(const char* const first, const unsigned count
         digitDetail::valueOfEight(values << ((0u - 8 * count) & 63), weights));
 }
 
+// Where a fast check writes the references of its line: by position in
+// the polygon's storage, from its start up to its capacity, whatever its
+// length; the length is set once, to their number, when the line ends
+// (endOfFace), or by the general check that the line is handed to.
+struct referenceFill {
+    vertexNumber* next;
+    vertexNumber* limit;
+};
+
+inline referenceFill startFill(face& polygon) {
+    vertexNumber* const first = polygon.indices.data();
+    return {first, first + polygon.indices.capacity()};
+}
+
+// Room for `more` references after those written up to `next`, which stay.
+referenceFill makeRoom(face& polygon, vertexNumber* const next, const std::size_t more) {
+    auto& list = polygon.indices;
+    const auto kept = static_cast<std::size_t>(next - list.data());
+    list.resize(kept);
+    list.reserve(std::max({std::size_t{64}, 2 * list.capacity(), kept + more}));
+    return {list.data() + kept, list.data() + list.capacity()};
+}
+
 // The end of a polygon line at `fieldEnd`, just past its last reference
-// field, where no space follows: its line feed, with the report made; or
-// null, with nothing changed, where the line goes on some other way.
-inline const char* endOfFace(const char* const fieldEnd, face& polygon, outputBuffer& report) {
+// field, where no space follows: its line feed, with the list cut to the
+// references written and the report made; or null, with nothing changed
+// but the list, where the line goes on some other way.
+inline const char* endOfFace(const char* const fieldEnd, face& polygon, const referenceFill& fill,
+                             outputBuffer& report) {
     // CR is white space to every field: a CR LF ends the line as a LF.
     const char* const feed = fieldEnd + (*fieldEnd == '\r');
     if (*feed != '\n') return nullptr;
-    reportValid(faceReports, faceNumber, polygon.indices.size(), report);
+    const auto count = static_cast<std::size_t>(fill.next - polygon.indices.data());
+    polygon.indices.resize(count);
+    reportValid(faceReports, faceNumber, count, report);
     ++faceNumber;
     return feed;
 }
@@ -74,34 +102,51 @@ const char* checkFaceByFields(const char* const line, const char* const availabl
     const auto other = [&]() -> const char* {
         return checkOtherFace(line, available, polygon, report);
     };
-    polygon.indices.clear();
+    referenceFill fill = startFill(polygon);
     const vertexNumber defined = vertexCount(vertices);
-    // Looked at once: the list cannot change while a polygon is checked.
-    const bool anyMalformed = !vertices.malformed.empty();
+    // Looked at once: the list cannot change while a polygon is checked. A
+    // reference past the records that are all correctly defined goes the
+    // general way, which looks it up among the malformed.
+    const vertexNumber surelyDefined = definedRun(vertices);
     const char* p = line + 2;
+    // Every field's start has a sign and the digits' reach after it, and
+    // each reference takes two bytes or more: before `stop` both hold.
+    constexpr std::ptrdiff_t reach = 1 + indexUnboundedReach;
+    const auto stopFrom = [&] {
+        return available - p > reach
+                   ? p + std::min(available - p - reach, 2 * (fill.limit - fill.next))
+                   : p;
+    };
+    const char* stop = stopFrom();
     for (;;) {
-        if (available - p <= 1 + indexUnboundedReach) return other();  // a sign, then the digits
+        if (p >= stop) {
+            if (available - p <= reach) return other();
+            fill = makeRoom(polygon, fill.next, 1);
+            stop = stopFrom();
+        }
         const char sign = *p;
         const bool negative = sign == '-';
         p += negative || sign == '+';
         const unboundedIndex index = scan::readIndexUnbounded(p);
-        if (index.digits - 1 >= shortDigitsMost || index.fieldLength == indexUnboundedReach) {
+        // One test for both refusals: no digit or too many, and no field
+        // end within the reach (its bit is above shortDigitsMost).
+        static_assert(indexUnboundedReach > shortDigitsMost &&
+                      (indexUnboundedReach & (indexUnboundedReach - 1)) == 0);
+        if (((index.digits - 1) | (index.fieldLength & indexUnboundedReach)) >= shortDigitsMost) {
             return other();
         }
         // A relative index beyond the first record wraps to a number above
         // every record's: no test of its own.
         const vertexNumber number = negative ? defined + 1 - index.value : index.value;
         // Zero wraps to above every record too.
-        if (number - 1 >= defined || (anyMalformed && !isDefinedVertex(vertices, number))) {
-            return other();
-        }
-        polygon.indices.push_back(number);
+        if (number - 1 >= surelyDefined) return other();
+        *fill.next++ = number;
         const char* const fieldEnd = p + index.fieldLength;
         if (*fieldEnd == ' ') {
             p = fieldEnd + 1;
             continue;
         }
-        const char* const feed = endOfFace(fieldEnd, polygon, report);
+        const char* const feed = endOfFace(fieldEnd, polygon, fill, report);
         return feed != nullptr ? feed : other();
     }
 }
@@ -124,31 +169,42 @@ const char* checkFaceUnbounded(const char* const line, const char* const availab
     const auto other = [&]() -> const char* {
         return checkOtherFace(line, available, polygon, report);
     };
-    polygon.indices.clear();
+    referenceFill fill = startFill(polygon);
     const vertexNumber defined = vertexCount(vertices);
-    // Looked at once: the list cannot change while a polygon is checked.
-    const bool anyMalformed = !vertices.malformed.empty();
+    // Looked at once: the list cannot change while a polygon is checked. A
+    // reference past the records that are all correctly defined goes the
+    // general way, which looks it up among the malformed.
+    const vertexNumber surelyDefined = definedRun(vertices);
     const char* p = line + 2;  // the field's start
     const char* masked = p;    // where the masks start
     if (available - masked < maskedReach) return other();
+    // The fields of one set of masks take two bytes or more each: room for
+    // as many as they may hold is made with each set.
+    constexpr std::ptrdiff_t fieldsPerMasks = fieldMasksBytes / 2;
+    if (fill.limit - fill.next < fieldsPerMasks) {
+        fill = makeRoom(polygon, fill.next, fieldsPerMasks);
+    }
     fieldMasks masks = scan::maskFields(masked);
     const digitDetail::eightWeights weights =
         scan::readsDigitWeightsFromMemory ? faceDigitWeights : digitDetail::usualEightWeights;
     // The bytes below '!' from the field's start on: the lowest is its end,
     // and the next field's is the one after it, a step that waits on
     // nothing else.
-    std::uint64_t ends = masks.controls;
+    maskWord ends = masks.controls;
     for (;;) {
         if (ends == 0) {
             // The field's end lies past the masks: new ones from its start,
             // and a field longer than they are goes the general way.
             if (p == masked || available - p < maskedReach) return other();
             masked = p;
+            if (fill.limit - fill.next < fieldsPerMasks) {
+                fill = makeRoom(polygon, fill.next, fieldsPerMasks);
+            }
             masks = scan::maskFields(masked);
             ends = masks.controls;
             continue;
         }
-        const auto at = static_cast<unsigned>(p - masked);  // below 64
+        const auto at = static_cast<unsigned>(p - masked);  // below fieldMasksBytes
         const unsigned sign = *p == '-' || *p == '+';
         const bool negative = *p == '-';
         // The field's end is a byte below '!' within the masks, so its
@@ -160,17 +216,15 @@ const char* checkFaceUnbounded(const char* const line, const char* const availab
         // every record's: no test of its own.
         const vertexNumber number = negative ? defined + 1 - value : value;
         // Zero wraps to above every record too.
-        if (number - 1 >= defined || (anyMalformed && !isDefinedVertex(vertices, number))) {
-            return other();
-        }
-        polygon.indices.push_back(number);
+        if (number - 1 >= surelyDefined) return other();
+        *fill.next++ = number;
         const char* const fieldEnd = masked + lowestBit(ends);
         if (*fieldEnd == ' ') {
             p = fieldEnd + 1;
             ends &= ends - 1;
             continue;
         }
-        const char* const feed = endOfFace(fieldEnd, polygon, report);
+        const char* const feed = endOfFace(fieldEnd, polygon, fill, report);
         return feed != nullptr ? feed : other();
     }
 }

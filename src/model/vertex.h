@@ -58,6 +58,12 @@ inline bool isDefinedVertex(const vertexList& list, vertexNumber number) {
            !std::binary_search(list.malformed.begin(), list.malformed.end(), number);
 }
 
+// How many records from the first are all correctly defined: every number
+// from 1 to this one names one, with no look at the malformed.
+inline vertexNumber definedRun(const vertexList& list) {
+    return list.malformed.empty() ? list.total : list.malformed.front() - 1;
+}
+
 // Makes room for vertexChunkSize more records. Throws std::bad_alloc,
 // leaving the list as it was, when there is none.
 void addChunk(vertexList& list);

@@ -22,9 +22,13 @@
 
 namespace sse2Scan {
 
-// A polygon line's references are read side by side from masks of its
-// bytes (maskFields).
-constexpr bool readsFieldsByMasks = true;
+// Where registers are 64 bits wide, a polygon line's references are read
+// side by side from masks of its bytes (maskFields). A 32-bit program keeps
+// those masks in pairs of registers, of which it has eight, and holds so
+// much of the reading on the stack that one field after another
+// (readIndexUnbounded) is quicker there. The usual vertex line is read
+// whole (readVertexFields) on both.
+constexpr bool readsFieldsByMasks = sizeof(void*) >= 8;
 
 // The multipliers of a polygon reference's digits are constants: x86 takes
 // one in a single move, and read from memory they would be kept on the

@@ -5,7 +5,6 @@
 
 #include <emmintrin.h>
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -28,7 +27,7 @@ inline shortIndex readShortIndex(const char* const begin, const char* const p,
     // or more, which the test below refuses unless the line ends there.
     const unsigned controls = controlMask(bytes);
     const char* const fieldEnd =
-        shortFieldEnd(p, controls != 0 ? p + std::countr_zero(controls) : end, end);
+        shortFieldEnd(p, controls != 0 ? p + lowestBit(controls) : end, end);
     if (fieldEnd == nullptr) return result;
     // The digits moved up to the end of the first eight bytes: zeros before
     // them, as leading zeros of an eight-digit number.
@@ -47,9 +46,12 @@ inline unboundedIndex readIndexUnbounded(const char* const p) {
     const __m128i first = loadUnaligned(p);
     const __m128i values = _mm_sub_epi8(first, _mm_set1_epi8('0'));
     unboundedIndex result;
-    result.digits = static_cast<unsigned>(std::countr_zero(~digitMask(first) | 0x100u));
-    result.fieldLength = static_cast<unsigned>(
-        std::countr_zero(controlMask(first) | controlMask(loadUnaligned(p + 16)) << 16));
+    result.digits = lowestBit(~digitMask(first) | 0x100u);
+    // Nearly every field ends within its first sixteen bytes: the next
+    // sixteen are looked at only where it does not.
+    const unsigned nearControls = controlMask(first);
+    result.fieldLength = nearControls != 0 ? lowestBit(nearControls)
+                                           : 16 + firstSet(controlMask(loadUnaligned(p + 16)));
     result.value = valueOfFirstEight(
         _mm_sll_epi64(values, _mm_cvtsi32_si128(8 * static_cast<int>((8 - result.digits) & 7))));
     return result;

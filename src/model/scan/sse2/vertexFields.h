@@ -1,16 +1,19 @@
 // vertexFields: the usual vertex line, "v " and three coordinates one
-// space apart, read from one classification of its first 48 bytes, in SSE2
-// registers: where the fields end, then each field's digits in one register
-// with its point taken out, all three fields checked at once, valued side
-// by side and rounded to floats (nearestFloats.h).
+// space apart, read whole in SSE2 registers: where the fields end, from the
+// spaces of its first 32 bytes and the third field's own sixteen, then each
+// field's digits in one register with its point taken out, all three fields
+// checked at once, valued side by side and rounded to floats
+// (nearestFloats.h). The same on 32-bit and 64-bit x86: the fields' ends
+// take 32-bit masks alone.
 //
 // Refuses (null) every other line, which the caller then reads another way:
-// a field that does not end at a space (the third: at any byte below '!' or
-// above 127) within the 48 bytes, a number of more than seven integer digits
-// or more than fifteen bytes (a minus counted as one of each), one without
-// a digit, a byte in it that is no digit, no first point and no leading
-// minus; and a line whose numbers plainDecimal's test leaves to the exact
-// reading.
+// a first or second field that does not end at one of the first two spaces
+// after "v " within the 32 bytes, a third that does not end at a byte below
+// '!' or above 127 within its sixteen, a number of more than seven integer
+// digits or more than fifteen bytes (a minus counted as one of each), one
+// without a digit, a byte in it that is no digit, no first point and no
+// leading minus; and a line whose numbers plainDecimal's test leaves to the
+// exact reading.
 #pragma once
 
 #include <emmintrin.h>
@@ -21,18 +24,12 @@
 #include "../scanShared.h"
 #include "nearestFloats.h"
 #include "sixteenBytes.h"
+#include "spaces.h"
 
 namespace sse2Detail {
 
-// The bits of the bytes set in three compare results, 48 in all.
-inline std::uint64_t marksOfThree(__m128i first, __m128i second, __m128i third) {
-    return std::uint64_t{static_cast<std::uint32_t>(_mm_movemask_epi8(first))} |
-           std::uint64_t{static_cast<std::uint32_t>(_mm_movemask_epi8(second))} << 16 |
-           std::uint64_t{static_cast<std::uint32_t>(_mm_movemask_epi8(third))} << 32;
-}
-
 // n bytes of ones, then zeros, for any n from 0 to 48: a field's number
-// may run to the 48th byte of its line before it is found too long.
+// may run to the 32nd byte of its line before it is found too long.
 alignas(64) constexpr unsigned char manyOnes[64] = {
     0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
     0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
@@ -139,28 +136,23 @@ namespace sse2Scan {
 template <typename coordinates>
 inline const char* readVertexFields(const char* const line, coordinates& values) {
     using namespace sse2Detail;
-    static_assert(vertexFieldsClassified == 48 && vertexFieldsReach >= 47 + shortFieldBytes);
-    const __m128i first = loadUnaligned(line);
-    const __m128i second = loadUnaligned(line + 16);
-    const __m128i third = loadUnaligned(line + 32);
-    // Control bytes by one signed compare: bytes above 127 are below '!'
-    // too, and end a number as any byte that is no digit does.
-    const __m128i space = _mm_set1_epi8(' ');
-    const __m128i firstOrdinary = _mm_cmpgt_epi8(first, space);
-    const __m128i secondOrdinary = _mm_cmpgt_epi8(second, space);
-    const __m128i thirdOrdinary = _mm_cmpgt_epi8(third, space);
-    // Past "v ", whose space ends no field, and within the 48 bytes.
-    const std::uint64_t controls =
-        ~marksOfThree(firstOrdinary, secondOrdinary, thirdOrdinary) & 0xFFFFFFFFFFFCu;
-    const std::uint64_t afterX = controls & (controls - 1);
-    const std::uint64_t afterY = afterX & (afterX - 1);
-    if (afterY == 0) return nullptr;
-    const std::size_t xEnd = lowestBit(controls);
+    static_assert(nearSpaceBitsBytes == 32 && vertexFieldsReach >= 33 + shortFieldBytes);
+    // The first two spaces past "v ", whose own space ends no field: where
+    // the first and second fields end. A byte of another kind before either
+    // is a byte of its field, which the digits' test refuses.
+    const std::uint32_t spaces = sse2Scan::nearSpaceBits(line) & ~3u;
+    const std::uint32_t afterX = spaces & (spaces - 1);
+    if (afterX == 0) return nullptr;
+    const std::size_t xEnd = lowestBit(spaces);
     const std::size_t yEnd = lowestBit(afterX);
-    const std::size_t zEnd = lowestBit(afterY);
-    // The first two end where the next starts, at a space; the third at
-    // any control byte, which is no exponent letter.
-    if (line[xEnd] != ' ' || line[yEnd] != ' ') return nullptr;
+    // The third ends at any control byte, which is no exponent letter: by
+    // one signed compare, bytes above 127 are below '!' too, and end a
+    // number as any byte that is no digit does.
+    const unsigned zControls = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi8(
+                                   loadUnaligned(line + yEnd + 1), _mm_set1_epi8(' ')))) &
+                               0xFFFFu;
+    if (zControls == 0) return nullptr;
+    const std::size_t zEnd = yEnd + 1 + lowestBit(zControls);
     fieldChecks checks;
     checks.negatives = unsigned{line[2] == '-'} | unsigned{line[xEnd + 1] == '-'} << 1 |
                        unsigned{line[yEnd + 1] == '-'} << 2;

@@ -11,8 +11,8 @@
 #     Debian packages of the same programs: /usr/bin/objcheck, the manual
 #     page, and in /usr/share/doc/objcheck the copyright (from LICENSE),
 #     README.md and the changelog (from CHANGELOG.md); no dependencies;
-#   objcheck-VERSION-win32.zip
-#     as tools/release-win32.sh makes it;
+#   objcheck-VERSION-win32.zip, objcheck-VERSION-win64.zip
+#     as tools/release-windows.sh makes them;
 #   SHA256SUMS
 #     the checksums of the others, for sha256sum -c.
 # Each Linux program is looked at before it is packed: it must need no
@@ -20,9 +20,9 @@
 # shows it (the aarch64 one run under qemu-user). Every file holds the
 # commit's time and no owner or build time, so that two runs on one commit
 # give the same bytes, every file (.ci/run checks that). Needs CMake, g++,
-# the cross compilers g++-aarch64-linux-gnu and g++-mingw-w64-i686-posix,
-# qemu-user and zip (Debian's package names); it installs nothing, .ci/run
-# does. The tests are not built here.
+# the cross compilers g++-aarch64-linux-gnu, g++-mingw-w64-i686-posix and
+# g++-mingw-w64-x86-64-posix, qemu-user and zip (Debian's package names); it
+# installs nothing, .ci/run does. The tests are not built here.
 #   tools/release.sh [OUTPUT_FOLDER [WORK_FOLDER]]
 #     OUTPUT_FOLDER: default build-release; WORK_FOLDER, where the builds
 #     are made: default OUTPUT_FOLDER-work. Relative ones are taken from the
@@ -51,6 +51,8 @@ need aarch64-linux-gnu-g++ g++-aarch64-linux-gnu
 need qemu-aarch64 qemu-user
 need i686-w64-mingw32-g++-posix g++-mingw-w64-i686-posix
 need i686-w64-mingw32-objdump binutils-mingw-w64-i686
+need x86_64-w64-mingw32-g++-posix g++-mingw-w64-x86-64-posix
+need x86_64-w64-mingw32-objdump binutils-mingw-w64-x86-64
 need zip zip
 need dpkg-deb dpkg
 if [ ${#missing[@]} -gt 0 ]; then
@@ -86,7 +88,8 @@ export SOURCE_DATE_EPOCH=$epoch
 # earlier run go, anything else stops the run rather than be shipped beside
 # them or deleted.
 mkdir -p "$out" "$work"
-rm -f "$out"/objcheck-*.tar.gz "$out"/objcheck-*-win32.zip "$out"/objcheck_*.deb "$out/SHA256SUMS"
+rm -f "$out"/objcheck-*.tar.gz "$out"/objcheck-*-win32.zip "$out"/objcheck-*-win64.zip \
+  "$out"/objcheck_*.deb "$out/SHA256SUMS"
 leftover=$(ls -A "$out")
 if [ -n "$leftover" ]; then
   fail "$out holds files that are no release: $(echo $leftover); remove them or choose another folder"
@@ -274,8 +277,10 @@ linuxRelease() {
 linuxRelease x86_64 amd64 "Advanced Micro Devices X86-64" "" -DCMAKE_CXX_COMPILER=g++
 linuxRelease aarch64 arm64 AArch64 qemu-aarch64 --toolchain cmake/aarch64-linux-gnu.cmake
 
-tools/release-win32.sh "$out" "$work/win32"
-[ -f "$out/objcheck-$version-win32.zip" ] || fail "the Windows zip is not version $version"
+for windows in win32 win64; do
+  tools/release-windows.sh "$windows" "$out" "$work/$windows"
+  [ -f "$out/objcheck-$version-$windows.zip" ] || fail "the $windows zip is not version $version"
+done
 
 # Written elsewhere first, so that the list holds only the release files.
 (cd "$out" && LC_ALL=C ls | xargs sha256sum) >"$work/SHA256SUMS"

@@ -103,7 +103,8 @@ const char* checkFaceByFields(const char* const line, const char* const availabl
         return checkOtherFace(line, available, polygon, report);
     };
     referenceFill fill = startFill(polygon);
-    const vertexNumber defined = vertexCount(vertices);
+    // Where a relative index counts back from: one past the last record.
+    const vertexNumber afterLast = vertexCount(vertices) + 1;
     // Looked at once: the list cannot change while a polygon is checked. A
     // reference past the records that are all correctly defined goes the
     // general way, which looks it up among the malformed.
@@ -137,7 +138,7 @@ const char* checkFaceByFields(const char* const line, const char* const availabl
         }
         // A relative index beyond the first record wraps to a number above
         // every record's: no test of its own.
-        const vertexNumber number = negative ? defined + 1 - index.value : index.value;
+        const vertexNumber number = negative ? afterLast - index.value : index.value;
         // Zero wraps to above every record too.
         if (number - 1 >= surelyDefined) return other();
         *fill.next++ = number;

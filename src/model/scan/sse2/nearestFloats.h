@@ -41,6 +41,15 @@ inline bool eitherMayRoundApart(__m128d magnitudes) {
     return _mm_movemask_pd(_mm_castsi128_pd(_mm_andnot_si128(fromBelow, fromAbove))) != 0;
 }
 
+// mayRoundApart for the low double of a register, its dropped bits taken
+// from the register's low 32 bits, where a 32-bit program gets them in one
+// move rather than through memory.
+inline bool lowMayRoundApart(__m128d magnitude) {
+    using namespace plainDecimalDetail;
+    const auto low = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_castpd_si128(magnitude)));
+    return (low & droppedBits) - (halfway - margin) < 2 * margin;
+}
+
 }  // namespace sse2Detail
 
 namespace sse2Scan {
@@ -60,8 +69,7 @@ inline bool nearestFloats(__m128i xy, __m128i zz, std::size_t xDigits, std::size
     const __m128d zMagnitude = _mm_mul_sd(
         _mm_add_sd(_mm_mul_sd(zHalves, _mm_set_sd(1e8)), _mm_unpackhi_pd(zHalves, zHalves)),
         _mm_load_sd(&runScales[zDigits]));
-    if (eitherMayRoundApart(xyMagnitudes) ||
-        plainDecimalDetail::mayRoundApart(_mm_cvtsd_f64(zMagnitude))) {
+    if (eitherMayRoundApart(xyMagnitudes) || lowMayRoundApart(zMagnitude)) {
         return false;
     }
     const __m128d xySigned =

@@ -38,6 +38,19 @@ inline shortIndex readShortIndex(const char* const begin, const char* const p,
     return result;
 }
 
+}  // namespace sse2Scan
+
+namespace sse2Detail {
+
+// The shift, in bits, that moves the first n digits (0 to 8) of a run up to
+// the end of its first eight bytes, by n: a table, so that no count is
+// worked out on the way from the digits' mask to their value.
+alignas(64) constexpr std::int32_t digitsUpShifts[9] = {0, 56, 48, 40, 32, 24, 16, 8, 0};
+
+}  // namespace sse2Detail
+
+namespace sse2Scan {
+
 // As portableScan::readIndexUnbounded: the field at `p` from the 32 bytes there.
 // REQUIRES: indexUnboundedReach bytes from `p` are readable.
 inline unboundedIndex readIndexUnbounded(const char* const p) {
@@ -52,8 +65,8 @@ inline unboundedIndex readIndexUnbounded(const char* const p) {
     const unsigned nearControls = controlMask(first);
     result.fieldLength = nearControls != 0 ? lowestBit(nearControls)
                                            : 16 + firstSet(controlMask(loadUnaligned(p + 16)));
-    result.value = valueOfFirstEight(
-        _mm_sll_epi64(values, _mm_cvtsi32_si128(8 * static_cast<int>((8 - result.digits) & 7))));
+    result.value =
+        valueOfFirstEight(_mm_sll_epi64(values, _mm_cvtsi32_si128(digitsUpShifts[result.digits])));
     return result;
 }
 

@@ -15,6 +15,9 @@
 #     WORK_FOLDER, by default OUTPUT_FOLDER-work
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# What the script makes without a mode of its own; the zip's members are
+# given theirs besides.
+umask 022
 kind=${1:-}
 case "$kind" in
   win32) triplet=i686-w64-mingw32 toolchain=cmake/mingw-w64-i686.cmake format=pei-i386 bits=32 ;;

@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # Builds the downloads that users get, named by the version of project() in
-# CMakeLists.txt (here 1.1.0), into one folder that holds them and nothing
-# else:
+# CMakeLists.txt, into one folder that holds them and nothing else:
 #   objcheck-VERSION-linux-x86_64.tar.gz, objcheck-VERSION-linux-aarch64.tar.gz
 #     one folder each (named as the archive) with the program, statically
 #     linked and stripped, so that it runs as it is on any Linux machine of
@@ -10,7 +9,7 @@
 #   objcheck_VERSION_amd64.deb, objcheck_VERSION_arm64.deb
 #     Debian packages of the same programs: /usr/bin/objcheck, the manual
 #     page, and in /usr/share/doc/objcheck the copyright (from LICENSE),
-#     README.md and the changelog (from CHANGELOG.md); no dependencies;
+#     README.md.gz and the changelog (from CHANGELOG.md); no dependencies;
 #   objcheck-VERSION-win32.zip, objcheck-VERSION-win64.zip
 #     as tools/release-windows.sh makes them;
 #   SHA256SUMS
@@ -18,8 +17,9 @@
 # Each Linux program is looked at before it is packed: it must need no
 # dynamic loader and must report the sample cube byte for byte as README.md
 # shows it (the aarch64 one run under qemu-user). Every file holds the
-# commit's time and no owner or build time, so that two runs on one commit
-# give the same bytes, every file (.ci/run checks that). Needs CMake, g++,
+# commit's time, modes of its own and no owner or build time, so that two
+# runs on one commit give the same bytes, every file, whatever the umask,
+# time zone and locale they run under (.ci/run checks that). Needs CMake, g++,
 # the cross compilers g++-aarch64-linux-gnu, g++-mingw-w64-i686-posix and
 # g++-mingw-w64-x86-64-posix, qemu-user and zip (Debian's package names); it
 # installs nothing, .ci/run does. The tests are not built here.
@@ -29,6 +29,9 @@
 #     repository root.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# What the scripts make without a mode of its own; every file that goes into
+# an archive is given its mode besides.
+umask 022
 out=${1:-build-release}
 out=${out%/}
 work=${2:-$out-work}
@@ -160,7 +163,8 @@ debianPackage() {
     "$root/usr/share/lintian/overrides"
   install -m 0755 "$program" "$root/usr/bin/objcheck"
   gzip -n -9 <"$page" >"$root/usr/share/man/man1/objcheck.1.gz"
-  install -m 0644 README.md "$doc/README.md"
+  # Debian Policy 12.3: documentation over 4 kB is compressed.
+  gzip -n -9 <README.md >"$doc/README.md.gz"
   debianCopyright >"$doc/copyright"
   debianChangelog | gzip -n -9 >"$doc/changelog.gz"
   # A static program that is still position-independent is, to ELF, a
@@ -194,8 +198,12 @@ Description: check the polygons of Wavefront OBJ models
  .
  The reports are in plain ASCII Polish; the manual page translates them.
 CONTROL
-  find "$root" -type f -exec chmod go-w {} +
-  chmod 0644 "$root/DEBIAN/control" "$root/DEBIAN/md5sums"
+  # Every mode as Debian wants it, whatever the umask made of the files
+  # written above: a manual page readable by root alone fails man for
+  # every other user.
+  find "$root" -type d -exec chmod 0755 {} +
+  find "$root" -type f -exec chmod 0644 {} +
+  chmod 0755 "$root/usr/bin/objcheck"
   find "$root" -exec touch -h -d "@$epoch" {} +
   # dpkg-deb takes the ar members' time from SOURCE_DATE_EPOCH, the tar
   # members' from the files, root as their owner from --root-owner-group.

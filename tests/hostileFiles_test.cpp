@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -144,23 +145,29 @@ measuredRun checkFileWithin(const std::string& path, long kilobytes) {
                         OBJCHECK_PATH, path});
 }
 
-// Far slower than the program ever is, far faster than reading anything
-// twice per byte of a long line would be.
-void expectProportionalTime(const measuredRun& run, std::uint64_t fileBytes) {
+// Time in proportion to the file, at 10 MB a second and 3 s more: a
+// hundredth of the program's own speed, so that no machine's phase fails
+// it, while work that grows with the square of a line's length, such as a
+// field read again from its start for each byte or each few bytes that come,
+// takes hours on the lines of 100 MB here.
+void expectNoQuadraticTime(const measuredRun& run, std::uint64_t fileBytes) {
     const double allowed = 3.0 + static_cast<double>(fileBytes) / 10e6;
     EXPECT_LT(run.seconds, allowed) << "for " << fileBytes << " bytes";
 }
 
-// Room for the program itself, the longest line a few times over (more than
-// the field being read of it, which is held) and the vertices, but not for
-// the file.
-void expectMemoryForTheLongestLine(const measuredRun& run, std::uint64_t longestLine,
-                                   std::uint64_t vertexRecords) {
+// Room for the program itself, its window, read block and output (32 MiB
+// in all), and what the records keep: the vertices, and a polygon's
+// references, each some bytes, a few times over for the lists' growth;
+// nothing for the length of a line or of a field, which a run that held
+// one line of 100 MB whole would need.
+void expectMemoryForTheRecordsOnly(const measuredRun& run, std::uint64_t vertexRecords,
+                                   std::uint64_t references) {
     if (sanitized || run.peakKilobytes < 0) return;
     const std::uint64_t allowed = static_cast<std::uint64_t>(run.ownKilobytes) + 32768 +
-                                  (4 * longestLine + 32 * vertexRecords) / 1024;
+                                  (32 * vertexRecords + 32 * references) / 1024;
     EXPECT_LT(static_cast<std::uint64_t>(run.peakKilobytes), allowed)
-        << "kilobytes, longest line " << longestLine;
+        << "kilobytes at the peak, for " << vertexRecords << " vertices and " << references
+        << " references";
 }
 
 std::uint64_t longestLineOf(const std::string& contents) {
@@ -180,6 +187,7 @@ struct hugeFileCase {
     std::function<std::string()> contents;
     std::string reports;
     std::uint64_t vertexRecords;
+    std::uint64_t references;  // of the longest list kept
 };
 
 std::string whiteSpaceRun(std::size_t length) {
@@ -197,43 +205,45 @@ std::string millionReferencesModel() {
     return model + "\n";
 }
 
-TEST(hostileFiles, HugeFilesTakeTimeInProportionAndMemoryForTheLongestLineOnly) {
+TEST(hostileFiles, HugeLinesTakeNoQuadraticTimeAndMemoryForTheirRecordsOnly) {
     const std::string millionDigits(1000000, '1');
     const std::string millionZeros(1000000, '0');
     const hugeFileCase cases[] = {
         {"hundred-megabyte line without line feed",
-         [] { return "v 0 0 0\nf" + whiteSpaceRun(100000000) + " 1"; }, valid(1, 1), 1},
-        {"only NUL bytes", [] { return std::string(32000000, '\0'); }, "", 0},
-        {"only line feeds", [] { return std::string(64000000, '\n'); }, "", 0},
+         [] { return "v 0 0 0\nf" + whiteSpaceRun(100000000) + " 1"; }, valid(1, 1), 1, 1},
+        {"only NUL bytes", [] { return std::string(32000000, '\0'); }, "", 0, 0},
+        {"only line feeds", [] { return std::string(64000000, '\n'); }, "", 0, 0},
         {"million-digit numbers",
          [&] {
              return "v " + millionDigits + " 0 0\nv 0." + millionZeros + "1 2 3\nv 1" +
                     millionZeros + "e-1000000 2 3\nf 1\nf 2 3\nf " + millionZeros + "3\nf 1" +
                     millionZeros + "\n";
          },
-         invalid(1, "1") + valid(2, 2) + valid(3, 1) + invalid(4, "1" + millionZeros), 3},
-        {"million references", millionReferencesModel, invalid(1, "-4") + valid(2, 1000000), 3},
+         invalid(1, "1") + valid(2, 2) + valid(3, 1) + invalid(4, "1" + millionZeros), 3, 2},
+        {"million references", millionReferencesModel, invalid(1, "-4") + valid(2, 1000000), 3,
+         1000000},
         {"hundred-megabyte number",
-         [] { return "v 1 2 1" + std::string(100000000, '0') + "\nf -1 1\n"; }, invalid(1, "-1"),
+         [] { return "v 1 2 1" + std::string(100000000, '0') + "\nf -1 1\n"; }, invalid(1, "-1"), 1,
          1},
+        {"hundred-megabyte index of zeros",
+         [] { return "v 0 0 0\nf 1 " + std::string(100000000, '0') + "1//1\n"; }, valid(1, 2), 1,
+         2},
     };
     for (const hugeFileCase& c : cases) {
         SCOPED_TRACE(c.name);
         std::uint64_t size;
-        std::uint64_t longest;
         std::string path;
         {
             const std::string contents = c.contents();
             size = contents.size();
-            longest = longestLineOf(contents);
             path = writeTemporaryFile("huge.obj", contents);
         }
         const measuredRun run = checkFile(path);
         std::filesystem::remove(path);
         EXPECT_EQ(run.output, c.reports + "\n" + pausePrompt);
         EXPECT_EQ(run.exitStatus, 0);
-        expectProportionalTime(run, size);
-        expectMemoryForTheLongestLine(run, longest, c.vertexRecords);
+        expectNoQuadraticTime(run, size);
+        expectMemoryForTheRecordsOnly(run, c.vertexRecords, c.references);
     }
 }
 
@@ -249,7 +259,8 @@ TEST(hostileFiles, FiftyMegabytesOfRandomBytesReportAsTheYardstickDoes) {
                     : modelCharacters[(r >> 8) % (sizeof modelCharacters - 1)];
     }
     const std::uint64_t size = contents.size();
-    const std::uint64_t longest = longestLineOf(contents);
+    // A reference takes two bytes at the least, in one list at a time.
+    const std::uint64_t references = longestLineOf(contents) / 2;
     const std::uint64_t vertexLines =
         static_cast<std::uint64_t>(std::count(contents.begin(), contents.end(), 'v'));
     const std::string path = writeTemporaryFile("random.obj", contents);
@@ -260,8 +271,8 @@ TEST(hostileFiles, FiftyMegabytesOfRandomBytesReportAsTheYardstickDoes) {
     EXPECT_GT(run.output.size(), 100000u) << "the bytes make too few polygon records";
     EXPECT_EQ(run.output, yardstick.output);
     EXPECT_EQ(run.exitStatus, 0);
-    expectProportionalTime(run, size);
-    expectMemoryForTheLongestLine(run, longest, vertexLines);
+    expectNoQuadraticTime(run, size);
+    expectMemoryForTheRecordsOnly(run, vertexLines, references);
 }
 
 TEST(hostileFiles, FifoWithAWriterIsReadToItsEnd) {
@@ -447,6 +458,31 @@ TEST(hostileFiles, LongLinesHoldOnlyWhatTheirRecordsNeed) {
     EXPECT_EQ(piped.output, reports);
     expectBoundedPeak(mapped);
     expectBoundedPeak(piped);
+}
+
+TEST(hostileFiles, NumbersOfAQuarterGigabyteAreReadInTheMemoryOfAWindow) {
+    // A polygon's index of zeros and a coordinate's digits, each far longer
+    // than a mapped window and than the address space the run may take:
+    // neither is held, and each gives the report it gives written short
+    // ("f 1 1", "v 1 2 0.7777778"). Made on the fly, through a pipe and
+    // into a file read in place.
+    const std::string quarter = std::to_string(std::size_t{1} << 28);
+    const std::string model = "{ printf 'v 0 0 0\\nf 1 '; head -c " + quarter +
+                              " /dev/zero | tr '\\0' 0; printf '1\\nv 1 2 0.'; head -c " + quarter +
+                              " /dev/zero | tr '\\0' 7; printf '\\nf -1 1\\n'; }";
+    const std::string reports = valid(1, 2) + valid(2, 2) + "\n" + pausePrompt;
+    const measuredRun piped = runInBoundedMemory(model + " | \"$0\" /dev/stdin");
+    EXPECT_EQ(piped.output, reports);
+    EXPECT_EQ(piped.exitStatus, 0);
+    expectBoundedPeak(piped);
+
+    const std::string path = temporaryFolder() + "/quarterGigabyteNumbers.obj";
+    ASSERT_EQ(std::system((model + " > '" + path + "'").c_str()), 0);
+    const measuredRun mapped = runInBoundedMemory("exec \"$0\" '" + path + "'");
+    std::filesystem::remove(path);
+    EXPECT_EQ(mapped.output, reports);
+    EXPECT_EQ(mapped.exitStatus, 0);
+    expectBoundedPeak(mapped);
 }
 
 TEST(hostileFiles, FileThatSaysItIsEmptyIsReadToItsRealEnd) {

@@ -1,7 +1,7 @@
 // A line longer than the bytes held at once, read a piece at a time,
 // against the same line read whole: wherever the pieces are cut, the
 // reports, the vertex numbers and the coordinates kept are the same, and
-// what is held between pieces is only the field being read.
+// no bytes are held between pieces but a keyword's one.
 
 #include "longLine.h"
 
@@ -153,6 +153,8 @@ struct longLineCase {
     const char* name;
     std::string line;
     std::string reports;  // after the three vertices
+    int vertex = 0;       // the line's vertex record: 1 kept, -1 malformed, 0 none
+    float z = 0;          // the third coordinate of one kept
 };
 
 // The pieces one after another. (operator+ on these sizes makes GCC 12
@@ -163,7 +165,7 @@ std::string joined(std::initializer_list<std::string_view> pieces) {
     return text;
 }
 
-TEST(longLine, HoldsOnlyTheFieldBeingRead) {
+TEST(longLine, HoldsNoBytesButAKeywordsOneBetweenPieces) {
     const std::string spaces(1 << 20, ' ');
     const std::string tabs(1 << 20, '\t');
     const std::string xs(1 << 20, 'x');
@@ -172,15 +174,21 @@ TEST(longLine, HoldsOnlyTheFieldBeingRead) {
     const std::string slashes(1 << 20, '/');
     const std::string ones(1 << 20, '1');
     const std::string nines(1 << 20, '9');
+    const std::string zeros(1 << 20, '0');
     const longLineCase cases[] = {
         {"leading white space", joined({spaces, "\t f 1"}), valid(1, 1)},
-        {"white space between fields", joined({"v", tabs, "1 ", spaces, "2 3"}), ""},
-        {"a vertex's rest", joined({"v 1 2 3", xs}), ""},
+        {"white space between fields", joined({"v", tabs, "1 ", spaces, "2 3"}), "", 1, 3.0f},
+        {"a vertex's rest", joined({"v 1 2 3", xs}), "", 1, 3.0f},
         {"a comment", joined({"#", fs}), ""},
         {"a first field that is no keyword", joined({vs, " 1 2 3"}), ""},
         {"references' tails", joined({"f 1", slashes, " 2", xs, " 1"}), valid(1, 3)},
         {"a list that ended", joined({"f 1 2 x", ones}), valid(1, 2)},
         {"an index that fails", joined({"f 1 -4/", nines}), invalid(1, "-4")},
+        {"an index of zeros", joined({"f 1 ", zeros, "2//1"}), valid(1, 2)},
+        {"a coordinate of zeros", joined({"v 0 2 -", zeros, "1.5"}), "", 1, -1.5f},
+        {"a long coordinate", joined({"v 1 2 .", ones}), "", 1, 0.11111111f},
+        {"a coordinate beyond the floats", joined({"v 1 2 ", nines}), "", -1},
+        {"a long exponent", joined({"v 1 2 3e-", nines}), "", 1, 0.0f},
     };
     for (const longLineCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -197,8 +205,13 @@ TEST(longLine, HoldsOnlyTheFieldBeingRead) {
             held = std::max(held, pending.held.size());
         }
         continueLongLine(pending, {}, true, polygon, report);
-        EXPECT_LE(held, 16u);
+        EXPECT_LE(held, 1u);
         EXPECT_TRUE(textOf(report).substr(before) == c.reports);
+        EXPECT_EQ(vertices.total, 3u + (c.vertex != 0));
+        EXPECT_EQ(vertices.malformed.size(), 1u + (c.vertex < 0));
+        if (c.vertex > 0) {
+            EXPECT_EQ(vertices.next[-1].z, c.z);
+        }
     }
 }
 

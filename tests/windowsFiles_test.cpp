@@ -1,13 +1,15 @@
 // The Windows executable on model files as only Windows has them: the
 // end-of-file byte of text mode on every way of reading, a pipe opened by
-// its name, more zeros than a 32-bit program addresses, paths longer than
-// Windows' old limit of 260 characters, and the manifest that lets them
-// open; and the version information of the file's properties. Windows
-// only; the reports are compared byte for byte.
+// its name, more zeros than a 32-bit program addresses, numbers of a
+// gigabyte, paths longer than Windows' old limit of 260 characters, and the
+// manifest that lets them open; and the version information of the file's
+// properties. Windows only; the reports are compared byte for byte.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -130,6 +132,32 @@ TEST(longLines, GigabytesOfZerosBetweenRecordsPassWithinTheAddressSpace) {
     const programRun run = runProgram(OBJCHECK_PATH, {path});
     DeleteFileW(widen(path).c_str());
     EXPECT_EQ(run.output, asPrinted(valid(1, 1) + invalid(2, "2") + "\n") + pausePrompt);
+    EXPECT_EQ(run.exitStatus, 0);
+}
+
+TEST(longLines, NumbersOfAGigabyteAreReadWithinTheAddressSpace) {
+    // A polygon's index of zeros and a coordinate's digits, a gigabyte each:
+    // held whole, as a string that doubles as it grows, either would take
+    // more than a 32-bit program addresses. Each gives the report it gives
+    // written short ("f 1 1", "v 1 2 0.7777778").
+    const std::string path = temporaryFolder() + "/gigabyteNumbers.obj";
+    {
+        std::ofstream file(std::filesystem::path(std::u8string(path.begin(), path.end())),
+                           std::ios::binary);
+        const std::string zeros(std::size_t{1} << 20, '0');
+        const std::string sevens(std::size_t{1} << 20, '7');
+        file << "v 0 0 0\nf 1 ";
+        for (int i = 0; i < 1024; ++i)
+            file.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
+        file << "1\nv 1 2 0.";
+        for (int i = 0; i < 1024; ++i)
+            file.write(sevens.data(), static_cast<std::streamsize>(sevens.size()));
+        file << "\nf -1 1\n";
+        ASSERT_TRUE(file.good()) << "cannot write " << path;
+    }
+    const programRun run = runProgram(OBJCHECK_PATH, {path});
+    DeleteFileW(widen(path).c_str());
+    EXPECT_EQ(run.output, asPrinted(valid(1, 2) + valid(2, 2) + "\n") + pausePrompt);
     EXPECT_EQ(run.exitStatus, 0);
 }
 

@@ -40,9 +40,6 @@ void continueLongLine(longLine& line, std::string_view piece, bool lineEnds, fac
     std::string_view text = piece;
     if (!line.held.empty()) {
         line.held.append(piece);
-        // A field that goes on for long is read again only once it has
-        // doubled, so that reading it costs what its bytes cost.
-        if (!lineEnds && line.held.size() < 2 * line.heldRead) return;
         text = line.held;
     }
     std::size_t at = 0;
@@ -54,22 +51,20 @@ void continueLongLine(longLine& line, std::string_view piece, bool lineEnds, fac
         }
         at = readKeyword(line, text, 0);
     }
-    pieceReading reading{0, false};  // a keyword that may go on is held
+    // The readings take every byte they are given until the record's
+    // reading ends.
+    bool ended = false;
     if (line.at == longLine::stage::vertex) {
-        reading = readVertexPiece(line.vertexReading, text.substr(at), lineEnds);
+        ended = readVertexPiece(line.vertexReading, text.substr(at), lineEnds);
     } else if (line.at == longLine::stage::face) {
-        reading = checkFacePiece(line.faceReading, text.substr(at), lineEnds, polygon, report);
+        ended = checkFacePiece(line.faceReading, text.substr(at), lineEnds, polygon, report);
     }
-    at += reading.used;
-    if (reading.ended) line.at = longLine::stage::passOver;
+    if (ended) line.at = longLine::stage::passOver;
     if (lineEnds) {
         line = longLine{};
-    } else if (line.at == longLine::stage::passOver) {
-        line.held.clear();
-    } else if (text.data() == line.held.data()) {
-        line.held.erase(0, at);
+    } else if (line.at == longLine::stage::keyword) {
+        line.held.assign(text.substr(at));  // "v" or "f" so far, or nothing
     } else {
-        line.held.assign(text.substr(at));
+        line.held.clear();
     }
-    line.heldRead = line.held.size();
 }

@@ -5,9 +5,11 @@
 // its first field when that is no "v" or "f", after a vertex's three
 // coordinates, once a polygon's list of references has ended. Leading white
 // space is passed over too, and so is the white space between fields. What
-// is held is the field being read, a keyword or a number that may go on in
-// the next piece, and what the model keeps of the record so far; memory is
-// then the same whatever the line's length.
+// is held is a keyword's one byte, which the byte after it decides, the
+// number being read as far as it has come (numberPieces.h), and what the
+// model keeps of the record so far: memory is then the same whatever the
+// length of the line or of any of its fields, but for the digits of an
+// index that a report names.
 #pragma once
 
 #include <cstddef>
@@ -28,8 +30,7 @@ struct longLine {
         passOver,  // the rest is no record's: it is skipped to the line feed
     };
     stage at = stage::none;
-    std::string held;          // bytes to be read again with the next piece
-    std::size_t heldRead = 0;  // how many of them were there when they were last read
+    std::string held;  // the keyword's byte, to be read again with the next piece
     vertexPieces vertexReading;
     facePieces faceReading;
 };

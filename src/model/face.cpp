@@ -81,30 +81,6 @@ bool readReference(const char* const begin, const char*& p, const char* const en
     return true;
 }
 
-// How the reading of a reference's field in a piece of its line ended.
-enum class fieldReading {
-    taken,        // `p` is at the field's end: white space or `end`
-    noReference,  // the field does not begin with an index
-    goesOn,       // the sign or the digits reach `end`, and the line goes on
-};
-
-// readReference for a field in a piece of a polygon line, which ends at
-// `end` with `lineEnds` and goes on after it otherwise. Apart from the usual
-// check's, so that that one keeps its single caller.
-fieldReading readPieceReference(const char* const begin, const char*& p, const char* const end,
-                                bool lineEnds, reference& ref) {
-    ref.negative = *p == '-';
-    p += *p == '+' || *p == '-';
-    const char* const first = p;
-    std::uint64_t value = 0;
-    const std::size_t length = readDigits(begin, p, end, value);
-    if (p == end && !lineEnds) return fieldReading::goesOn;
-    if (length == 0) return fieldReading::noReference;
-    ref.value = indexValue(first, length, value);
-    p = scan::findWhiteSpace(begin, p, end);
-    return fieldReading::taken;
-}
-
 // The vertex number the reference names, or 0 when it names none.
 vertexNumber resolve(const reference& ref, vertexNumber defined) {
     const vertexNumber n = ref.value;
@@ -151,8 +127,8 @@ void checkFace(lineReader& reader, face& polygon, outputBuffer& report) {
     ++faceNumber;
 }
 
-pieceReading checkFacePiece(facePieces& reading, std::string_view piece, bool lineEnds,
-                            face& polygon, outputBuffer& report) {
+bool checkFacePiece(facePieces& reading, std::string_view piece, bool lineEnds, face& polygon,
+                    outputBuffer& report) {
     if (!reading.begun) {
         polygon.indices.clear();
         reading.begun = true;
@@ -160,37 +136,43 @@ pieceReading checkFacePiece(facePieces& reading, std::string_view piece, bool li
     const char* const begin = piece.data();
     const char* const end = begin + piece.size();
     const char* p = begin;
-    const auto used = [&](const char* upTo, bool ended) {
-        return pieceReading{static_cast<std::size_t>(upTo - begin), ended};
-    };
-    if (reading.inField) {
-        p = scan::findWhiteSpace(begin, p, end);
-        if (p == end && !lineEnds) return used(end, false);
-        reading.inField = false;
-    }
     const vertexNumber defined = vertexCount(vertices);
-    reference ref;
     for (;;) {
-        while (p != end && isWhiteSpace(static_cast<unsigned char>(*p))) ++p;
-        if (p == end && !lineEnds) return used(end, false);
-        if (p == end) break;
-        ref.start = p;
-        const fieldReading field = readPieceReference(begin, p, end, lineEnds, ref);
-        if (field == fieldReading::goesOn) return used(ref.start, false);
-        if (field == fieldReading::noReference) break;
+        if (reading.inField) {
+            // The rest of a reference's field is not looked at.
+            p = scan::findWhiteSpace(begin, p, end);
+            if (p == end && !lineEnds) return false;
+            reading.inField = false;
+        }
+        if (!reading.inIndex) {
+            while (p != end && isWhiteSpace(static_cast<unsigned char>(*p))) ++p;
+            if (p == end && !lineEnds) return false;
+            if (p == end) break;
+            reading.index = indexPieces{};
+            reading.inIndex = true;
+        }
+        p = takeIndexText(reading.index, p, end);
+        if (p == end && !lineEnds) return false;  // the digits may go on
+        reading.inIndex = false;
+        const indexPieces& index = reading.index;
+        if (!index.sawDigit) break;  // the field does not begin with an index
+        const bool tooLarge = index.significant > numberFitsDigits ||
+                              index.value > std::numeric_limits<vertexNumber>::max();
+        const reference ref{nullptr, index.negative,
+                            tooLarge ? std::numeric_limits<vertexNumber>::max()
+                                     : static_cast<vertexNumber>(index.value)};
         const vertexNumber number = resolve(ref, defined);
         if (!isDefinedVertex(vertices, number)) {
-            reportInvalid(faceReports, faceNumber, ref.negative, digitsOf(ref, end), report);
+            char digits[20];
+            reportInvalid(faceReports, faceNumber, index.negative, indexDigits(index, digits),
+                          report);
             ++faceNumber;
-            return used(p, true);
+            return true;
         }
         polygon.indices.push_back(number);
-        if (p == end && !lineEnds) {
-            reading.inField = true;
-            return used(end, false);
-        }
+        reading.inField = true;
     }
     reportValid(faceReports, faceNumber, polygon.indices.size(), report);
     ++faceNumber;
-    return used(p, true);
+    return true;
 }

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "lineReader.h"
+#include "numberPieces.h"
 #include "outputBuffer.h"
 #include "report.h"
 #include "vertex.h"
@@ -76,17 +77,22 @@ void checkFace(lineReader& reader, face& polygon, outputBuffer& report);
 // says where their reading stands.
 struct facePieces {
     bool begun = false;    // the polygon holds this line's references
-    bool inField = false;  // the last piece ended in a reference's field, past its index
+    bool inField = false;  // in a reference's field, past its index
+    bool inIndex = false;  // in a reference's index, taken so far
+    indexPieces index;
 };
 
 // Checks the next piece of a polygon record's line, the first one starting
-// right after the "f" field, as checkFace would check the whole line: once
-// the list of references has ended, or one names no vertex, the report is
-// put at the end of `report` and faceNumber advanced. `lineEnds`: the line
-// ends with this piece. Only the fields being read are held, never the
-// references' text. Throws std::bad_alloc as checkFace does.
-pieceReading checkFacePiece(facePieces& reading, std::string_view piece, bool lineEnds,
-                            face& polygon, outputBuffer& report);
+// right after the "f" field, as checkFace would check the whole line, and
+// takes every byte of it until the record's reading ends: once the list of
+// references has ended, or one names no vertex, the report is put at the
+// end of `report` and faceNumber advanced; true then, and the rest of the
+// line does not matter. `lineEnds`: the line ends with this piece. Only the
+// index being read is kept, in memory of a fixed size but for the digits of
+// one that its report names, never the references' text. Throws
+// std::bad_alloc as checkFace does.
+bool checkFacePiece(facePieces& reading, std::string_view piece, bool lineEnds, face& polygon,
+                    outputBuffer& report);
 
 // The fast check of the polygon record at `line`, which starts with "f ",
 // before its line feed is known, in one pass over its bytes.

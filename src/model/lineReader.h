@@ -55,16 +55,6 @@ const char* readFloat(const char* start, const char* end, float& value);
 // this reaches the end of the one it has, for the number may go on there.
 const char* floatTextEnd(const char* start, const char* end);
 
-// How a piece of a record's line was read, when the line arrives in pieces
-// (a line longer than the bytes held at once).
-struct pieceReading {
-    // The bytes of the piece taken. The rest, a field that may go on, comes
-    // again at the start of the next piece.
-    std::size_t used;
-    // The record's reading has ended: nothing after `used` can change it.
-    bool ended;
-};
-
 // How many bytes from its start readFloatUnbounded may read: the sign and
 // the sixteen bytes of the number.
 constexpr std::ptrdiff_t floatUnboundedReach = 1 + shortFieldBytes;

@@ -37,26 +37,28 @@ void vertexDetail::readVertexGenerally(lineReader& reader) {
     }
 }
 
-pieceReading readVertexPiece(vertexPieces& reading, std::string_view piece, bool lineEnds) {
-    const char* const begin = piece.data();
-    const char* const end = begin + piece.size();
-    const char* p = begin;
+bool readVertexPiece(vertexPieces& reading, std::string_view piece, bool lineEnds) {
+    const char* const end = piece.data() + piece.size();
+    const char* p = piece.data();
     float* const coordinates[] = {&reading.record.x, &reading.record.y, &reading.record.z};
     while (reading.coordinates < 3) {
-        while (p != end && isWhiteSpace(static_cast<unsigned char>(*p))) ++p;
-        // White space alone is passed over; a number that reaches the end
-        // of the piece may go on in the next one.
-        if (!lineEnds && (p == end || floatTextEnd(p, end) == end)) {
-            return {static_cast<std::size_t>(p - begin), false};
+        if (!reading.inNumber) {
+            while (p != end && isWhiteSpace(static_cast<unsigned char>(*p))) ++p;
+            // White space alone is passed over: the number may start in the
+            // next piece.
+            if (p == end && !lineEnds) return false;
+            reading.number = floatPieces{};
+            reading.inNumber = true;
         }
-        const char* const numberEnd = readFloat(p, end, *coordinates[reading.coordinates]);
-        if (numberEnd == nullptr) {
+        p = takeFloatText(reading.number, p, end);
+        if (p == end && !lineEnds) return false;  // the number may go on
+        reading.inNumber = false;
+        if (!finishFloat(reading.number, *coordinates[reading.coordinates])) {
             addMalformedVertex(vertices);
-            return {static_cast<std::size_t>(p - begin), true};
+            return true;
         }
-        p = numberEnd;
         ++reading.coordinates;
     }
     addVertex(vertices, reading.record);
-    return {static_cast<std::size_t>(p - begin), true};
+    return true;
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "lineReader.h"
+#include "numberPieces.h"
 #include "scan.h"
 
 struct vertex {
@@ -221,18 +222,23 @@ inline const char* readVertexRecord(const char* const line, const char* const en
     return feed;
 }
 
-// A vertex record whose line arrives in pieces: the coordinates read so far.
+// A vertex record whose line arrives in pieces: the coordinates read so far,
+// and the one being read.
 struct vertexPieces {
     vertex record{};
     unsigned coordinates = 0;
+    bool inNumber = false;
+    floatPieces number;
 };
 
 // Reads the next piece of a vertex record's line, the first one starting
-// right after the "v" field, as readVertex would read the whole line: once
-// three coordinates have been read, or one cannot be, the record is
-// numbered, and kept if it is correctly defined. `lineEnds`: the line ends
-// with this piece. Throws std::bad_alloc, as addVertex does.
-pieceReading readVertexPiece(vertexPieces& reading, std::string_view piece, bool lineEnds);
+// right after the "v" field, as readVertex would read the whole line, and
+// takes every byte of it until the record's reading ends: once three
+// coordinates have been read, or one cannot be, the record is numbered, and
+// kept if it is correctly defined; true then, and the rest of the line does
+// not matter. `lineEnds`: the line ends with this piece. Throws
+// std::bad_alloc, as addVertex does.
+bool readVertexPiece(vertexPieces& reading, std::string_view piece, bool lineEnds);
 
 inline void readVertex(lineReader& reader) {
     vertex record;

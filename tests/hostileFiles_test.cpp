@@ -559,7 +559,7 @@ TEST(hostileFiles, BusErrorThatIsNoLostPageEndsTheProcess) {
     EXPECT_EQ(run.endingSignal, SIGBUS) << "exit status " << run.exitStatus;
 }
 
-TEST(outOfMemory, ManyVerticesEndWithTheMessageAfterWholeReports) {
+TEST(outOfMemory, ManyVerticesEndWithTheMessageAfterWholeReportsAndStatusOne) {
     if (sanitized) GTEST_SKIP() << "AddressSanitizer does not start under a memory limit";
     if (memoryLimitStopsTheEmulator) GTEST_SKIP() << emulator << " does not start under it";
     const std::string small = writeTemporaryFile("small.obj", "v 0 0 0\nf 1\n");
@@ -579,7 +579,8 @@ TEST(outOfMemory, ManyVerticesEndWithTheMessageAfterWholeReports) {
     const long reported = countLeadingReports(run.output, outOfMemory + pausePrompt);
     EXPECT_GT(reported, 0) << run.output.substr(0, 200);
     EXPECT_LT(reported, faces);
-    EXPECT_EQ(run.exitStatus, 0);
+    // A check that stopped half-way is no finished one.
+    EXPECT_EQ(run.exitStatus, 1);
 }
 
 TEST(hostileFiles, EndlessLineFromDevZeroReadsOnInConstantMemoryUntilInterrupted) {

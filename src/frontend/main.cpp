@@ -12,14 +12,15 @@
 
 namespace {
 
-// Every run ends here: its last line, then the pause, status 0. Output that
-// cannot be written ends it sooner. A reader that has closed the pipe no
-// longer wants anything: the run just ends, as Unix tools end on a broken
-// pipe. Any other failure (a full disk) is no success: one line on standard
-// error says why, without the pause, and the status is 1.
-int endRun(console& out, std::string_view lastLine) {
+// Every run ends here: its last line, then the pause, and `status`: 0, or 1
+// for a check that stopped before the file's end. Output that cannot be
+// written ends it sooner. A reader that has closed the pipe no longer wants
+// anything: the run just ends, as Unix tools end on a broken pipe. Any
+// other failure (a full disk) is no success: one line on standard error
+// says why, without the pause, and the status is 1.
+int endRun(console& out, std::string_view lastLine, int status = 0) {
     const writeOutcome outcome = printLine(out, lastLine) ? pauseConsole() : outcomeOf(out);
-    if (outcome != writeOutcome::failed) return 0;
+    if (outcome != writeOutcome::failed) return status;
     constexpr std::string_view failure = "Nie mozna zapisac raportu: ";
     const std::string_view reason = writeFailureReason();
     char message[200];
@@ -46,6 +47,9 @@ int main(int argc, char** argv)
     if (file == nullptr) return endRun(out, "Plik jest uszkodzony");
     const checkEnd end = checkModel(file, out);
     closeModelFile(file);
-    return endRun(out,
-                  end == checkEnd::outOfMemory ? "Za malo pamieci, sprawdzanie przerwane" : "");
+    // Out of memory, the reports so far stand, but the check is no finished
+    // one: a script tells it by the status.
+    if (end == checkEnd::outOfMemory)
+        return endRun(out, "Za malo pamieci, sprawdzanie przerwane", 1);
+    return endRun(out, "");
 }

@@ -1,8 +1,8 @@
 // Fuzz target: the vector byte scans the target has, SSE2's or NEON's,
 // against the portable ones on any bytes. For every start in the input,
 // read as a line of its own and as the rest of a longer one, each vector
-// scan must give exactly what its portable namesake gives. The input sits in an allocation of
-// exactly its size, so that a read past its end is caught.
+// scan must give exactly what its portable namesake gives. The input ends
+// where an inaccessible page begins, so that a read past its end faults.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 
+#include "exactBytes.h"
 #include "scan/portable/kernels.h"
 
 // NEON's where fuzz/CMakeLists.txt says the target has them, else SSE2's.
@@ -93,8 +94,8 @@ void compareFrom(const char* begin, const char* p, const char* end) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::unique_ptr<char[]> copy(new char[size]);
-    if (size != 0) std::memcpy(copy.get(), data, size);
+    const guardedBytes copy =
+        exactBytes(std::string_view(reinterpret_cast<const char*>(data), size), size);
     const char* const begin = copy.get();
     const char* const end = begin + size;
     for (const char* p = begin; p <= end; ++p) {

@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     line.append(reinterpret_cast<const char*>(data), size);
     const std::size_t length = std::max(line.size(), std::size_t{vertexUnboundedReach});
     for (std::size_t i = line.size(); i < length; ++i) line += line[2 + (i - 2) % (size + 1)];
-    const std::unique_ptr<char[]> exact = exactBytes(line, length);
+    const guardedBytes exact = exactBytes(line, length);
     const std::string_view bytes(exact.get(), length);
     const struct {
         const char* name;

@@ -1,8 +1,11 @@
 // byteScans: plain byte-by-byte readings of what the byte-scanning helpers
-// compute several bytes at a time, and the harness that puts every byte
-// value in every position of buffers of every length and start from 0 to
-// 40 bytes. Shared by the tests of the portable, SSE2 and NEON scans; each
-// check stops at the first difference and names the helper and the bytes.
+// compute several bytes at a time, the one reference each scan of every
+// family is held to, and the harness that puts every byte value in every
+// position of buffers of every length and start from 0 to 40 bytes. Shared
+// by the tests of the portable, SSE2 and NEON scans; each check stops at
+// the first difference and names the helper and the bytes. maskFields and
+// markLineStarts, which no portable build runs, have their reference in
+// the portable family itself, a byte loop there.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,6 +17,8 @@
 #include <string>
 #include <string_view>
 
+#include "scan/portable/lineStarts.h"
+#include "exactBytes.h"
 #include "scan/scanShared.h"
 
 namespace byteScans {
@@ -41,7 +46,7 @@ inline std::string shown(const char* begin, const char* end) {
 template <typename test>
 void forEveryPlantedByte(std::string_view background, test&& check) {
     for (std::size_t length = 0; length <= longestBuffer; ++length) {
-        const std::unique_ptr<char[]> buffer(new char[length]);
+        const guardedBytes buffer = guardedBuffer(length);
         char* const begin = buffer.get();
         char* const end = begin + length;
         for (std::size_t i = 0; i < length; ++i) begin[i] = background[i % background.size()];
@@ -147,7 +152,7 @@ void expectUnboundedIndexLikeByteLoop(const char* helper, reader readIndexUnboun
     for (const char* background : {"1234567//1234567 12 3", "12//7 1/2/3 4\t5\r\n", "8"}) {
         SCOPED_TRACE(background);
         const std::size_t length = indexUnboundedReach;
-        const std::unique_ptr<char[]> buffer(new char[length]);
+        const guardedBytes buffer = guardedBuffer(length);
         char* const begin = buffer.get();
         const std::size_t backgroundLength = std::string_view(background).size();
         for (std::size_t start = 0; start < backgroundLength; ++start) {
@@ -241,7 +246,7 @@ void expectSpaceBitsLikeByteLoop(const char* helper, bits spaceBits, std::ptrdif
     for (const char* background : {"v 915.546651 -348.020754 893.121986\nv 1 2 3\n", "  \t\r\n"}) {
         SCOPED_TRACE(background);
         const std::size_t length = static_cast<std::size_t>(bytes);
-        const std::unique_ptr<char[]> buffer(new char[length]);
+        const guardedBytes buffer = guardedBuffer(length);
         char* const begin = buffer.get();
         const std::size_t backgroundLength = std::string_view(background).size();
         for (std::size_t i = 0; i < length; ++i) begin[i] = background[i % backgroundLength];
@@ -314,7 +319,7 @@ void expectLineFeedSearchLikeByteLoop(const char* helper, find findLineFeed) {
 template <typename find>
 void expectFarLineFeedSearchLikeByteLoop(const char* helper, find findLineFeed) {
     for (std::size_t length = 0; length <= 160; ++length) {
-        const std::unique_ptr<char[]> buffer(new char[length]);
+        const guardedBytes buffer = guardedBuffer(length);
         char* const begin = buffer.get();
         char* const end = begin + length;
         for (std::size_t feed = 0; feed <= length; ++feed) {  // `length`: none
@@ -336,15 +341,15 @@ void expectFarLineFeedSearchLikeByteLoop(const char* helper, find findLineFeed) 
 
 // markLineStarts judges each line start by its byte and the next: every
 // pair of byte values in every pair of neighbouring places of its 33 bytes,
-// in an allocation of exactly that many, against a plain loop.
+// in an allocation of exactly that many, against the reference, the
+// portable family's plain byte loop.
 template <typename mark>
-void expectLineStartMarksLikeByteLoop(const char* helper, mark markLineStarts) {
+void expectLineStartMarksLikeReference(const char* helper, mark markLineStarts) {
     const std::string_view background = "vn 0.5 1 0\n# v f\n";
     const std::size_t length = lineStartMarksBytes + 1;
-    const std::unique_ptr<char[]> buffer(new char[length]);
+    const guardedBytes buffer = guardedBuffer(length);
     char* const begin = buffer.get();
     for (std::size_t i = 0; i < length; ++i) begin[i] = background[i % background.size()];
-    const auto byte = [begin](std::size_t i) { return static_cast<unsigned char>(begin[i]); };
     for (std::size_t at = 0; at + 1 < length; ++at) {
         const char keptFirst = begin[at];
         const char keptSecond = begin[at + 1];
@@ -352,20 +357,13 @@ void expectLineStartMarksLikeByteLoop(const char* helper, mark markLineStarts) {
             for (unsigned second = 0; second < 256; ++second) {
                 begin[at] = static_cast<char>(first);
                 begin[at + 1] = static_cast<char>(second);
-                std::uint32_t feeds = 0;
-                std::uint32_t mayBeRecord = 0;
-                for (std::size_t i = 0; i < lineStartMarksBytes; ++i) {
-                    const bool keyword = byte(i) == 'v' || byte(i) == 'f';
-                    const bool mayBe =
-                        (byte(i) != '\n' && byte(i) <= ' ') || (keyword && byte(i + 1) <= ' ');
-                    feeds |= std::uint32_t{byte(i) == '\n'} << i;
-                    mayBeRecord |= std::uint32_t{mayBe} << i;
-                }
+                const lineStartMarks expected = portableScan::markLineStarts(begin);
                 const lineStartMarks found = markLineStarts(begin);
-                if (found.feeds != feeds || found.mayBeRecord != mayBeRecord) {
+                if (found.feeds != expected.feeds || found.mayBeRecord != expected.mayBeRecord) {
                     ADD_FAILURE() << helper << ": " << std::hex << found.feeds << ", "
-                                  << found.mayBeRecord << " instead of " << feeds << ", "
-                                  << mayBeRecord << "\n  bytes:" << shown(begin, begin + length);
+                                  << found.mayBeRecord << " instead of " << expected.feeds << ", "
+                                  << expected.mayBeRecord
+                                  << "\n  bytes:" << shown(begin, begin + length);
                     return;
                 }
             }

@@ -124,7 +124,7 @@ TEST(neonScan, ReadIndexUnboundedFindsTheDigitsAndTheFieldEnd) {
 }
 
 TEST(neonScan, MaskFieldsMarksEveryDigitAndEveryByteBelowExclamation) {
-    expectFieldMasksLikeByteLoop("neonScan::maskFields", neonScan::maskFields);
+    expectFieldMasksLikeReference("neonScan::maskFields", neonScan::maskFields);
 }
 
 TEST(neonScan, FindWhiteSpaceStopsAtTheFirstWhiteSpaceByte) {
@@ -143,7 +143,7 @@ TEST(neonScan, FindLineFeedStopsAtTheFirstLineFeed) {
 }
 
 TEST(neonScan, MarkLineStartsTakesEveryLineThatMayBeARecord) {
-    expectLineStartMarksLikeByteLoop("neonScan::markLineStarts", neonScan::markLineStarts);
+    expectLineStartMarksLikeReference("neonScan::markLineStarts", neonScan::markLineStarts);
 }
 
 TEST(neonScan, ReadVertexFieldsTakesTheUsualLine) {

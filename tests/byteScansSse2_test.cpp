@@ -139,7 +139,7 @@ TEST(sse2Scan, ReadIndexUnboundedFindsTheDigitsAndTheFieldEnd) {
 }
 
 TEST(sse2Scan, MaskFieldsMarksEveryDigitAndEveryByteBelowExclamation) {
-    expectFieldMasksLikeByteLoop("sse2Scan::maskFields", sse2Scan::maskFields);
+    expectFieldMasksLikeReference("sse2Scan::maskFields", sse2Scan::maskFields);
 }
 
 TEST(sse2Scan, FindWhiteSpaceStopsAtTheFirstWhiteSpaceByte) {
@@ -158,7 +158,7 @@ TEST(sse2Scan, FindLineFeedStopsAtTheFirstLineFeed) {
 }
 
 TEST(sse2Scan, MarkLineStartsTakesEveryLineThatMayBeARecord) {
-    expectLineStartMarksLikeByteLoop("sse2Scan::markLineStarts", sse2Scan::markLineStarts);
+    expectLineStartMarksLikeReference("sse2Scan::markLineStarts", sse2Scan::markLineStarts);
 }
 
 TEST(sse2Scan, ReadVertexFieldsTakesTheUsualLine) {

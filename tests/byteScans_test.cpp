@@ -16,7 +16,6 @@
 #include <string_view>
 
 #include "byteScans.h"
-#include "byteScansFieldMasks.h"
 #include "digits.h"
 #include "eightBytes.h"
 #include "scan/portable/kernels.h"
@@ -246,10 +245,6 @@ TEST(shortIndex, ReadIndexUnboundedFindsTheDigitsAndTheFieldEnd) {
                                      portableScan::readIndexUnbounded);
 }
 
-TEST(fieldMasks, MaskFieldsMarksEveryDigitAndEveryByteBelowExclamation) {
-    expectFieldMasksLikeByteLoop("portableScan::maskFields", portableScan::maskFields);
-}
-
 TEST(whiteSpace, FindWhiteSpaceStopsAtTheFirstWhiteSpaceByte) {
     expectWhiteSpaceSearchLikeByteLoop("portableScan::findWhiteSpace",
                                        portableScan::findWhiteSpace);
@@ -293,8 +288,25 @@ TEST(lineFeed, FindLineFeedStopsAtTheFirstLineFeed) {
     expectFarLineFeedSearchLikeByteLoop("portableScan::findLineFeed", portableScan::findLineFeed);
 }
 
-TEST(lineStarts, MarkLineStartsTakesEveryLineThatMayBeARecord) {
-    expectLineStartMarksLikeByteLoop("portableScan::markLineStarts", portableScan::markLineStarts);
+// The reference the vector families' markLineStarts are held to, on lines
+// of every kind: a line start may be a record unless its first byte is a
+// line feed, or it is no white space and either no "v" or "f" or followed
+// by no white space.
+TEST(lineStarts, TheReferenceTakesEveryLineWhoseFirstTwoBytesMayStartARecord) {
+    const std::string_view text = "v 1\nvn 2\nf\tx\n# f\n v\n\nfv\nf\rv\x80\nxy\x01\x01";
+    ASSERT_EQ(text.size(), std::size_t{lineStartMarksBytes} + 1);
+    std::uint32_t feeds = 0;
+    std::uint32_t starts = 0;
+    for (std::size_t i = 0; i < lineStartMarksBytes; ++i) {
+        feeds |= std::uint32_t{text[i] == '\n'} << i;
+        if (i == 0 || text[i - 1] == '\n') starts |= std::uint32_t{1} << i;
+    }
+    const lineStartMarks marks = portableScan::markLineStarts(text.data());
+    EXPECT_EQ(marks.feeds, feeds);
+    // Of the line starts: "v 1", "f\tx", " v", "f\r"; not "vn 2", "# f", the
+    // empty line, "fv", "xy".
+    const std::uint32_t records = (1u << 0) | (1u << 9) | (1u << 17) | (1u << 24);
+    EXPECT_EQ(marks.mayBeRecord & starts, records);
 }
 
 }  // namespace

@@ -260,7 +260,7 @@ TEST(checkFace, UnboundedCheckReportsAsTheGeneralOne) {
                 face polygon;
                 outputBuffer report;
                 // Every byte up to `available` and not one more.
-                const std::unique_ptr<char[]> exact = exactBytes(bytes, bytes.size());
+                const guardedBytes exact = exactBytes(bytes, bytes.size());
                 const char* const begin = exact.get();
                 const char* const feed =
                     checkFaceUnbounded(begin, begin + bytes.size(), polygon, report);

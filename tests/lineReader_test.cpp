@@ -192,7 +192,7 @@ TEST(lineReader, UnboundedFloatReadsAsTheGeneralOne) {
             line.resize(1 + floatUnboundedReach + 8, '8');
             SCOPED_TRACE(testing::PrintToString(line));
             // The space, then exactly the reach of the number after it.
-            const std::unique_ptr<char[]> exact = exactBytes(line, 1 + floatUnboundedReach);
+            const guardedBytes exact = exactBytes(line, 1 + floatUnboundedReach);
             const char* const begin = exact.get();
             float general = -123.0f;
             float fast = -123.0f;

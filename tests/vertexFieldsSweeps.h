@@ -21,7 +21,7 @@ inline void expectUsualVertexLinesTaken(vertexKernel kernel) {
         std::string line(text);
         line.resize(vertexFieldsReach, '7');
         SCOPED_TRACE(testing::PrintToString(line));
-        const std::unique_ptr<char[]> exact = exactBytes(line, vertexFieldsReach);
+        const guardedBytes exact = exactBytes(line, vertexFieldsReach);
         vertex record{};
         const char* const stop = vertexLines::readWithKernel(kernel, exact.get(), record);
         EXPECT_NE(stop, nullptr);
@@ -37,7 +37,7 @@ inline void expectGeneratedVertexLinesAgree(vertexKernel kernel) {
     constexpr int lines = 200000;
     for (int round = 0; round < lines; ++round) {
         const std::string line = vertexLines::generatedLine(random, vertexFieldsReach);
-        const std::unique_ptr<char[]> exact = exactBytes(line, vertexFieldsReach);
+        const guardedBytes exact = exactBytes(line, vertexFieldsReach);
         vertex record{};
         const char* const stop = vertexLines::readWithKernel(kernel, exact.get(), record);
         taken += stop != nullptr;

@@ -134,7 +134,7 @@ TEST(vertex, UnboundedReadingTakesWhatTheGeneralReadingTakes) {
             line.append(follower);
             if (line.size() < vertexUnboundedReach) line.resize(vertexUnboundedReach, '8');
             SCOPED_TRACE(testing::PrintToString(line));
-            const std::unique_ptr<char[]> exact = exactBytes(line, vertexUnboundedReach);
+            const guardedBytes exact = exactBytes(line, vertexUnboundedReach);
             const char* const begin = exact.get();
             vertex general{-1.0f, -1.0f, -1.0f};
             vertex fast{-2.0f, -2.0f, -2.0f};
@@ -169,7 +169,7 @@ TEST(vertex, WholeLineReadingAgreesOnGeneratedLines) {
     vertexLines::random random{20261221};
     for (int round = 0; round < 200000; ++round) {
         const std::string line = vertexLines::generatedLine(random, vertexUnboundedReach);
-        const std::unique_ptr<char[]> exact = exactBytes(line, vertexUnboundedReach);
+        const guardedBytes exact = exactBytes(line, vertexUnboundedReach);
         for (const vertexReading reading : fastReadings) {
             vertex fast{};
             const char* const stop = reading(exact.get(), fast);

@@ -145,12 +145,12 @@ inline const char* readVertexUnbounded(const char* const line, vertex& record) {
     // The usual line has its second and third spaces in its first 32 bytes,
     // which one 32-bit word marks: a 32-bit program then keeps no pair of
     // registers for them. Only long coordinates need the other 16 bytes.
-    const std::uint32_t near = scan::nearSpaceBits(line) & ~3u;  // past "v "
-    const std::uint32_t laterNear = near & (near - 1);
+    const std::uint32_t nearSpaces = scan::nearSpaceBits(line) & ~3u;  // past "v "
+    const std::uint32_t laterNear = nearSpaces & (nearSpaces - 1);
     const char* second;
     const char* third;
     if (laterNear != 0) {
-        second = line + lowestBit(near);
+        second = line + lowestBit(nearSpaces);
         third = line + lowestBit(laterNear);
     } else {
         const std::uint64_t spaces = scan::spaceBits(line) & ~std::uint64_t{3};

@@ -15,6 +15,7 @@ namespace neonScan {
 // As portableScan::markLineStarts: the line starts among the 32 bytes from
 // `p`, sixteen at a time, the byte after each read at once by a second load
 // one byte on; both marks of both halves gathered into one word.
+// REQUIRES: lineStartMarksBytes + 1 bytes from `p` are readable.
 inline lineStartMarks markLineStarts(const char* const p) {
     using namespace neonDetail;
     static_assert(lineStartMarksBytes == 32);

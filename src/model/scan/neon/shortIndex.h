@@ -53,6 +53,7 @@ inline shortIndex readShortIndex(const char* const begin, const char* const p,
 
 // As portableScan::readIndexUnbounded: the field at `p` from the 32 bytes
 // there.
+// REQUIRES: indexUnboundedReach bytes from `p` are readable.
 inline unboundedIndex readIndexUnbounded(const char* const p) {
     using namespace neonDetail;
     static_assert(indexUnboundedReach == 32);

@@ -13,6 +13,7 @@
 namespace neonScan {
 
 // As portableScan::spaceBits: the spaces among the 48 bytes from `p`.
+// REQUIRES: spaceBitsBytes bytes from `p` are readable.
 inline std::uint64_t spaceBits(const char* const p) {
     using namespace neonDetail;
     static_assert(spaceBitsBytes == 48);
@@ -21,6 +22,7 @@ inline std::uint64_t spaceBits(const char* const p) {
 }
 
 // As portableScan::nearSpaceBits: the spaces among the 32 bytes from `p`.
+// REQUIRES: nearSpaceBitsBytes bytes from `p` are readable.
 inline std::uint32_t nearSpaceBits(const char* const p) {
     using namespace neonDetail;
     static_assert(nearSpaceBitsBytes == 32);

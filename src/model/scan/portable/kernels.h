@@ -1,12 +1,14 @@
 // kernels: the byte scans of the field reader in plain C++, eight bytes at a
-// time in 64-bit words: for processors without SSE2 or NEON, and the
-// reading that SSE2's and NEON's scans (scan/sse2/, scan/neon/) are held
-// to. Each function here has a namesake in each that gives the same
-// results: the same marks and ends, and the same values where a value is
-// given (readIndexUnbounded's where its `digits` is 1 to 7). Only
-// readShortDecimal's significand may be split otherwise: its value,
-// high * 10^8 + low, is the same, but a vector family's may leave a digit
-// of `high` in `low` (scanShared.h).
+// time in 64-bit words, for processors without SSE2 or NEON. Each function
+// here has a namesake in SSE2's and NEON's families (scan/sse2/, scan/neon/)
+// that gives the same results: the same marks and ends, and the same values
+// where a value is given (readIndexUnbounded's where its `digits` is 1 to
+// 7). Only readShortDecimal's significand may be split otherwise: its
+// value, high * 10^8 + low, is the same, but a vector family's may leave a
+// digit of `high` in `low` (scanShared.h). Every family is held to one plain
+// reading of each scan, a byte at a time: tests/byteScans.h's, but for
+// maskFields and markLineStarts, which no portable build runs and whose
+// reference is the byte loop here.
 #pragma once
 
 #include "fieldMasks.h"
@@ -21,11 +23,11 @@
 namespace portableScan {
 
 // Whether a polygon line's references are read side by side from masks of
-// its bytes (maskFields). Not here: eight words of eight bytes make the
-// masks of 64 bytes in more instructions than the fields' own loads that
-// they replace, so the portable build reads one reference after another
-// (readIndexUnbounded); maskFields stays the reading that the vector ones
-// are held to.
+// its bytes (maskFields). Not here: made eight bytes at a time in 64-bit
+// words, the masks of 64 bytes take more instructions than the fields' own
+// loads that they replace, so the portable build reads one reference after
+// another (readIndexUnbounded); its maskFields is the plain reference that
+// the vector ones are held to.
 constexpr bool readsFieldsByMasks = false;
 
 // The multipliers of a polygon reference's digits are constants.
@@ -37,7 +39,8 @@ constexpr bool readsDigitWeightsFromMemory = false;
 // and as soon as a search of each line feed in such words that looks at the
 // next line's first two bytes, which runs more instructions than memchr
 // and the usual line's tests. So the portable build takes such lines one
-// by one; markLineStarts stays the reading that the vector one is held to.
+// by one; its markLineStarts is the plain reference that the vector ones
+// are held to.
 constexpr bool skipsLinesByMarks = false;
 
 // Standard C++ has no prefetch hint: the processor's own prefetching has to

@@ -26,11 +26,13 @@ inline bits spacesAmong(const char* const p) {
 }
 
 // The spaces among the spaceBitsBytes bytes from `p`.
+// REQUIRES: spaceBitsBytes bytes from `p` are readable.
 inline std::uint64_t spaceBits(const char* const p) {
     return spacesAmong<std::uint64_t, spaceBitsBytes>(p);
 }
 
 // The same for the first nearSpaceBitsBytes bytes, in a 32-bit word.
+// REQUIRES: nearSpaceBitsBytes bytes from `p` are readable.
 inline std::uint32_t nearSpaceBits(const char* const p) {
     return spacesAmong<std::uint32_t, nearSpaceBitsBytes>(p);
 }

@@ -15,6 +15,7 @@ namespace sse2Scan {
 // As portableScan::markLineStarts: the line starts among the 32 bytes from
 // `p`, sixteen at a time, the byte after each read at once by a second load
 // one byte on.
+// REQUIRES: lineStartMarksBytes + 1 bytes from `p` are readable.
 inline lineStartMarks markLineStarts(const char* const p) {
     using namespace sse2Detail;
     static_assert(lineStartMarksBytes == 32);

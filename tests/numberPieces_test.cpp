@@ -217,8 +217,7 @@ indexOutcome indexInPieces(const std::string& text, std::size_t pieceSize) {
             break;
         }
     }
-    char buffer[20];
-    const std::string digits(indexDigits(index, buffer));
+    const std::string digits(indexDigits(index));
     if (index.significant <= 19) {
         EXPECT_EQ(digits.empty() ? 0 : std::stoull(digits), index.value) << text;
     }

@@ -163,9 +163,7 @@ bool checkFacePiece(facePieces& reading, std::string_view piece, bool lineEnds, 
                                      : static_cast<vertexNumber>(index.value)};
         const vertexNumber number = resolve(ref, defined);
         if (!isDefinedVertex(vertices, number)) {
-            char digits[20];
-            reportInvalid(faceReports, faceNumber, index.negative, indexDigits(index, digits),
-                          report);
+            reportInvalid(faceReports, faceNumber, index.negative, indexDigits(index), report);
             ++faceNumber;
             return true;
         }

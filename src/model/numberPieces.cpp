@@ -9,7 +9,10 @@
 namespace {
 
 // readFloat's cap on a written exponent: far past the float range, and no
-// million-digit exponent overflows the arithmetic.
+// million-digit exponent overflows the arithmetic. A number's power of ten
+// beyond it, either way, is past the float range whatever its 121 digits,
+// which readFloat finds as well from the cap itself; written so, it needs
+// no 64-bit division, which a 32-bit program would call a library for.
 constexpr std::int64_t exponentCap = 1000000000;
 
 bool isExponentLetter(char c) { return c == 'e' || c == 'E'; }
@@ -104,8 +107,11 @@ bool finishFloat(const floatPieces& number, float& value) {
         if (number.sticky) *t++ = '1';
         const std::int64_t power = number.scale - number.sticky +
                                    (number.negativeExponent ? -number.exponent : number.exponent);
+        const auto capped = static_cast<std::int32_t>(power > exponentCap    ? exponentCap
+                                                      : power < -exponentCap ? -exponentCap
+                                                                             : power);
         *t++ = 'e';
-        t = std::to_chars(t, text + sizeof text, power).ptr;
+        t = std::to_chars(t, text + sizeof text, capped).ptr;
     }
     return readFloat(text, t, value) == t;
 }
@@ -119,21 +125,22 @@ const char* takeIndexText(indexPieces& index, const char* p, const char* const e
     for (; p != end && isDigit(*p); ++p) {
         index.sawDigit = true;
         if (index.significant == 0 && *p == '0') continue;
-        ++index.significant;
-        if (index.significant <= 19) {
+        if (index.significant < sizeof index.firstDigits) {
+            index.firstDigits[index.significant++] = *p;
             index.value = index.value * 10 + static_cast<unsigned>(*p - '0');
             continue;
         }
         // Past every vertex count: only its report needs the digits.
-        if (index.longDigits.empty()) index.longDigits = std::to_string(index.value);
+        if (index.longDigits.empty()) {
+            index.longDigits.assign(index.firstDigits, sizeof index.firstDigits);
+        }
         index.longDigits += *p;
+        ++index.significant;
     }
     return p;
 }
 
-std::string_view indexDigits(const indexPieces& index, char (&buffer)[20]) {
-    if (index.significant > 19) return index.longDigits;
-    if (index.significant == 0) return {};
-    const char* const digitsEnd = std::to_chars(buffer, buffer + sizeof buffer, index.value).ptr;
-    return std::string_view(buffer, static_cast<std::size_t>(digitsEnd - buffer));
+std::string_view indexDigits(const indexPieces& index) {
+    if (index.significant > sizeof index.firstDigits) return index.longDigits;
+    return std::string_view(index.firstDigits, index.significant);
 }

@@ -59,6 +59,7 @@ struct indexPieces {
     bool sawDigit = false;
     std::size_t significant = 0;  // its significant digits so far
     std::uint64_t value = 0;      // while it has up to nineteen of them
+    char firstDigits[19];         // those nineteen
     std::string longDigits;       // all of them, once there are more
 };
 
@@ -67,5 +68,5 @@ struct indexPieces {
 const char* takeIndexText(indexPieces& index, const char* p, const char* end);
 
 // The index's digits as its report names them, without leading zeros
-// (empty for zero), written to `buffer` where they are few.
-std::string_view indexDigits(const indexPieces& index, char (&buffer)[20]);
+// (empty for zero).
+std::string_view indexDigits(const indexPieces& index);

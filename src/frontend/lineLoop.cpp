@@ -38,7 +38,7 @@ const char* skipOtherLines(const char* const line, const char* const end) {
         const std::uint32_t here = starts | marks.feeds << 1;
         if (here == 0) {
             // Deep in a long line, whose end the line-feed search finds in
-            // a third of the instructions.
+            // fewer instructions than these marks.
             if (at - last > longLine) return last;
         } else {
             const std::uint32_t stops = here & marks.mayBeRecord;

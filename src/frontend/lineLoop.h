@@ -22,8 +22,8 @@
 // readVertexLine and checkFaceLine ("v " or "f " and more) and the byte
 // scans' marks of the lines that may be records (markLineStarts) are this
 // same rule on a line's first two bytes. The quick tests are written out
-// where they are made: as a call, however inline, the compiler takes the
-// record after them for a rare one and reads it slower.
+// where they are made, not in a function of their own: so the readings
+// after them measured fewer instructions (bench/compare --count).
 
 // Handles one line (without its line feed), appending a report line to
 // `report` for a polygon record.

@@ -17,10 +17,11 @@
 #include "vertex.h"
 
 // The multipliers of the digits' valuing, for the families that read them
-// from memory once a line. Never written, and of external linkage, so that
-// no compiler takes it for the constant it is.
-extern digitDetail::eightWeights faceDigitWeights;
-digitDetail::eightWeights faceDigitWeights = digitDetail::usualEightWeights;
+// from memory once a line. Volatile, so that no compiler takes them for the
+// constants they are and builds them anew for each reference, however much
+// of the program it sees at once (an optimisation at link time would see
+// that nothing else writes them).
+volatile digitDetail::eightWeights faceDigitWeights = digitDetail::usualEightWeights;
 
 namespace {
 
@@ -154,12 +155,12 @@ const char* checkFaceByFields(const char* const line, const char* const availabl
 
 }  // namespace
 
-// The fields are read from masks of the 64 bytes from where they start: a
-// field's start then waits only on the end of the one before, found in a
-// register, not on a load of its bytes. Every other line is handed on from
-// where the usual check gives up: a call, as a last step, that needs
-// nothing kept. Called first and tested after, the usual check would cost
-// each polygon line its register saves twice.
+// The fields are read from masks of the fieldMasksBytes bytes from where
+// they start: a field's start then waits only on the end of the one
+// before, found in a register, not on a load of its bytes. Every other line
+// is handed on from where the usual check gives up: a call, as a last step,
+// that needs nothing kept after it, where the usual check tried first and
+// the other called after it measured more instructions a polygon line.
 const char* checkFaceUnbounded(const char* const line, const char* const available, face& polygon,
                                outputBuffer& report) {
     // A plain test, folded away: the reading not taken stays compiled, and
@@ -187,7 +188,9 @@ const char* checkFaceUnbounded(const char* const line, const char* const availab
     }
     fieldMasks masks = scan::maskFields(masked);
     const digitDetail::eightWeights weights =
-        scan::readsDigitWeightsFromMemory ? faceDigitWeights : digitDetail::usualEightWeights;
+        scan::readsDigitWeightsFromMemory
+            ? digitDetail::eightWeights{faceDigitWeights.odd, faceDigitWeights.even}
+            : digitDetail::usualEightWeights;
     // The bytes below '!' from the field's start on: the lowest is its end,
     // and the next field's is the one after it, a step that waits on
     // nothing else.

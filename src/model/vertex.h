@@ -179,14 +179,6 @@ inline const char* readVertexFieldsUnbounded(const char* const line, vertex& rec
     return stop != nullptr ? stop : readVertexUnbounded(line, record);
 }
 
-// The vertex record at `line`, which starts with "v ", read from bytes
-// that may run on past the line up to `end`: the usual record by
-// readVertexFieldsUnbounded before its line feed is searched for, which then
-// nearly always is the next byte; any other, and one too near `end`, by
-// readVertex once its line feed is found. Returns the line feed, with the
-// record numbered and kept; or null, with no record numbered, when the line
-// has no line feed before `end`, so that the caller hands over the whole
-// line once it has it. Throws std::bad_alloc, as addVertex does.
 namespace vertexDetail {
 
 // readVertexRecord for a line the fast readings do not take: the record
@@ -208,6 +200,14 @@ const char* readVertexRecordAtChunkEnd(const char* line, const char* end);
 
 }  // namespace vertexDetail
 
+// The vertex record at `line`, which starts with "v ", read from bytes
+// that may run on past the line up to `end`: the usual record by
+// readVertexFieldsUnbounded before its line feed is searched for, which then
+// nearly always is the next byte; any other, and one too near `end`, by
+// readVertex once its line feed is found. Returns the line feed, with the
+// record numbered and kept; or null, with no record numbered, when the line
+// has no line feed before `end`, so that the caller hands over the whole
+// line once it has it. Throws std::bad_alloc, as addVertex does.
 inline const char* readVertexRecord(const char* const line, const char* const end) {
     if (end - line < vertexUnboundedReach) return vertexDetail::readWholeVertexLine(line, end);
     if (vertices.next == vertices.limit) return vertexDetail::readVertexRecordAtChunkEnd(line, end);

@@ -107,9 +107,11 @@ inline fieldRun readField(const char* const line, std::size_t start, std::size_t
 // lane, first digit a and second b, times 0x0A01 is (10a + b) << 8 plus
 // a, as 10 * 0x10000 * b drops out, and 10a + b is its high byte.
 //
-// The multiplier is read from memory, not written as a constant: GCC turns
-// a product by a constant it knows into four shifts and adds, where the
-// multiplication is one instruction. Never written.
+// The multiplier is read from memory, not written as a constant: GCC 12
+// made a product by a constant it knows four shifts and adds, where the
+// multiplication is one instruction. Never written, and so fragile: a build
+// optimised across translation units at link time, which this project's
+// are not, could see that and take it for the constant again.
 alignas(16) inline std::uint16_t pairWeights[8] = {0x0A01, 0x0A01, 0x0A01, 0x0A01,
                                                    0x0A01, 0x0A01, 0x0A01, 0x0A01};
 
